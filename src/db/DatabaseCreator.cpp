@@ -1,0 +1,148 @@
+#include "DatabaseCreator.h"
+
+#include "DbError.h"
+#include "Sql.h"
+#include "SqlScript.h"
+#include "Transaction.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
+
+#include <ibase.h>
+
+using namespace Qt::StringLiterals;
+
+// The schema is a resource of a static library: it has to be registered by hand.
+static void registerSchemaResource()
+{
+    Q_INIT_RESOURCE(schema);
+}
+
+namespace livrana::db {
+
+namespace {
+
+QString quoted(const QString &text)
+{
+    QString doubled = text;
+    doubled.replace(u"'"_s, u"''"_s);
+    return u'\'' + doubled + u'\'';
+}
+
+QString statusText(const ISC_STATUS *status)
+{
+    QString text;
+    char buffer[1024];
+    const ISC_STATUS *vector = status;
+    while (fb_interpret(buffer, sizeof buffer, &vector) > 0) {
+        if (!text.isEmpty())
+            text += u'\n';
+        text += QString::fromLocal8Bit(buffer);
+    }
+    return text;
+}
+
+bool createEmptyDatabase(const ConnectionTarget &target, QString *error)
+{
+    const QString location =
+        target.server.isEmpty() ? target.databasePath : target.server + u':' + target.databasePath;
+    const QByteArray sql = (u"CREATE DATABASE "_s + quoted(location) + u" USER "_s
+                            + quoted(target.user) + u" PASSWORD "_s + quoted(target.password)
+                            + u" PAGE_SIZE 8192 DEFAULT CHARACTER SET UTF8"_s)
+                               .toUtf8();
+    ISC_STATUS_ARRAY status = {};
+    isc_db_handle db = 0;
+    isc_tr_handle tr = 0;
+    if (isc_dsql_execute_immediate(status, &db, &tr, 0, sql.constData(), 3, nullptr)) {
+        *error = statusText(status);
+        return false;
+    }
+    isc_detach_database(status, &db);
+    return true;
+}
+
+void dropDatabaseFile(const ConnectionTarget &target)
+{
+    if (target.server.isEmpty())
+        QFile::remove(target.databasePath);
+}
+
+} // namespace
+
+QString schemaScript()
+{
+    registerSchemaResource();
+    QFile file(u":/livrana/schema.sql"_s);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(file.readAll());
+}
+
+bool createDatabase(const ConnectionTarget &target, QString *error)
+{
+    const QStringList statements = splitSqlScript(schemaScript());
+    if (statements.isEmpty()) {
+        *error = u"O esquema do banco de dados não está disponível."_s;
+        return false;
+    }
+    if (!createEmptyDatabase(target, error))
+        return false;
+
+    const QString connectionName = u"livrana-create-database"_s;
+    QString reason;
+    if (!openConnection(connectionName, target, &reason)) {
+        *error = reason;
+        dropDatabaseFile(target);
+        return false;
+    }
+    bool ok = true;
+    {
+        QSqlDatabase db = QSqlDatabase::database(connectionName, false);
+        for (const QString &statement : statements) {
+            try {
+                Transaction transaction(db);
+                runDirect(db, statement);
+                transaction.commit();
+            } catch (const DbError &e) {
+                *error = e.message() + u"\n"_s + statement.left(200);
+                ok = false;
+                break;
+            }
+        }
+    }
+    closeConnection(connectionName);
+    if (!ok)
+        dropDatabaseFile(target);
+    return ok;
+}
+
+bool createDatabaseInFolder(const QString &folder, QString *error, QString *createdPath)
+{
+    const QFileInfo folderInfo(folder);
+    if (!folderInfo.isDir()) {
+        *error = u"A pasta %1 não existe."_s.arg(folder);
+        return false;
+    }
+    {
+        QTemporaryFile probe(QDir(folder).filePath(u".livrana-write-test-XXXXXX"_s));
+        if (!probe.open()) {
+            *error = u"A pasta %1 não pode ser gravada."_s.arg(folder);
+            return false;
+        }
+    }
+    const QString path =
+        QDir(folderInfo.absoluteFilePath()).filePath(QString::fromLatin1(kDatabaseFileName));
+    if (QFileInfo::exists(path)) {
+        *error = u"O arquivo %1 já existe; nada foi alterado."_s.arg(path);
+        return false;
+    }
+    if (!createDatabase(targetFor(QString(), path), error))
+        return false;
+    if (createdPath)
+        *createdPath = path;
+    return true;
+}
+
+} // namespace livrana::db

@@ -1,0 +1,101 @@
+#include "Sql.h"
+
+#include "DbError.h"
+
+#include <QMetaType>
+#include <QRegularExpression>
+#include <QSqlError>
+
+using namespace Qt::StringLiterals;
+
+namespace livrana::db {
+
+namespace {
+QString serverText(const QSqlError &error)
+{
+    return error.databaseText().isEmpty() ? error.text() : error.databaseText();
+}
+
+void requireIdentifier(const QString &name)
+{
+    static const QRegularExpression identifier(u"^[A-Za-z][A-Za-z0-9_$]{0,62}$"_s);
+    if (!identifier.match(name).hasMatch())
+        throw DbError(u"Nome inválido na instrução: %1"_s.arg(name));
+}
+} // namespace
+
+QVariant nullInt()
+{
+    return QVariant(QMetaType(QMetaType::Int));
+}
+
+QVariant nullDate()
+{
+    return QVariant(QMetaType(QMetaType::QDate));
+}
+
+QVariant nullText()
+{
+    return QVariant(QMetaType(QMetaType::QString));
+}
+
+QSqlQuery run(const QSqlDatabase &db, const QString &sql, const Binds &binds)
+{
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    if (!query.prepare(sql))
+        throw DbError(serverText(query.lastError()));
+    for (const auto &[name, value] : binds)
+        query.bindValue(name.startsWith(u':') ? name : u':' + name, value);
+    if (!query.exec())
+        throw DbError(serverText(query.lastError()));
+    return query;
+}
+
+void runDirect(const QSqlDatabase &db, const QString &sql)
+{
+    QSqlQuery query(db);
+    if (!query.exec(sql))
+        throw DbError(serverText(query.lastError()));
+}
+
+QVariant scalar(const QSqlDatabase &db, const QString &sql, const Binds &binds)
+{
+    QSqlQuery query = run(db, sql, binds);
+    return query.next() ? query.value(0) : QVariant();
+}
+
+bool exists(const QSqlDatabase &db, const QString &sql, const Binds &binds)
+{
+    QSqlQuery query = run(db, sql, binds);
+    return query.next();
+}
+
+qint64 insertReturning(const QSqlDatabase &db, const QString &sql, const Binds &binds)
+{
+    QSqlQuery query = run(db, sql, binds);
+    if (!query.next())
+        throw DbError(u"A inclusão não devolveu o código gerado."_s);
+    return query.value(0).toLongLong();
+}
+
+void alignSequence(const QSqlDatabase &db, const QString &sequence, const QString &keyColumn,
+                   const QString &table)
+{
+    requireIdentifier(sequence);
+    requireIdentifier(keyColumn);
+    requireIdentifier(table);
+    run(db,
+        u"SELECT GEN_ID(%1, (SELECT MAX(%2) FROM %3) - GEN_ID(%1, 0)) FROM RDB$DATABASE"_s.arg(
+            sequence, keyColumn, table));
+}
+
+qint64 nextKey(const QSqlDatabase &db, const QString &keyColumn, const QString &table)
+{
+    requireIdentifier(keyColumn);
+    requireIdentifier(table);
+    const QVariant max = scalar(db, u"select max(%1) from %2"_s.arg(keyColumn, table));
+    return max.isNull() ? 1 : max.toLongLong() + 1;
+}
+
+} // namespace livrana::db

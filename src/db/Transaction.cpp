@@ -1,0 +1,92 @@
+#include "Transaction.h"
+
+#include "DbError.h"
+
+#include <QHash>
+#include <QSqlError>
+
+using namespace Qt::StringLiterals;
+
+namespace livrana::db {
+
+namespace {
+struct OpenTransaction
+{
+    int depth = 0;
+    bool doomed = false;
+};
+
+// Transactions open per connection name (all on the user-interface thread).
+QHash<QString, OpenTransaction> &openTransactions()
+{
+    static QHash<QString, OpenTransaction> open;
+    return open;
+}
+
+QString serverText(const QSqlError &error)
+{
+    return error.databaseText().isEmpty() ? error.text() : error.databaseText();
+}
+} // namespace
+
+Transaction::Transaction(QSqlDatabase db)
+    : m_db(std::move(db))
+{
+    OpenTransaction &state = openTransactions()[m_db.connectionName()];
+    if (state.depth == 0) {
+        if (!m_db.transaction()) {
+            openTransactions().remove(m_db.connectionName());
+            throw DbError(serverText(m_db.lastError()));
+        }
+        m_outer = true;
+        state.doomed = false;
+    }
+    ++state.depth;
+}
+
+Transaction::~Transaction()
+{
+    if (!m_done)
+        rollback();
+}
+
+void Transaction::commit()
+{
+    if (m_done)
+        return;
+    m_done = true;
+    auto it = openTransactions().find(m_db.connectionName());
+    if (it == openTransactions().end())
+        return;
+    if (--it->depth > 0)
+        return;
+    const bool doomed = it->doomed;
+    openTransactions().erase(it);
+    if (doomed) {
+        m_db.rollback();
+        throw DbError(u"A operação foi desfeita porque uma de suas etapas falhou."_s);
+    }
+    if (!m_db.commit()) {
+        const QString text = serverText(m_db.lastError());
+        m_db.rollback();
+        throw DbError(text);
+    }
+}
+
+void Transaction::rollback()
+{
+    if (m_done)
+        return;
+    m_done = true;
+    auto it = openTransactions().find(m_db.connectionName());
+    if (it == openTransactions().end())
+        return;
+    if (--it->depth > 0) {
+        it->doomed = true;
+        return;
+    }
+    openTransactions().erase(it);
+    m_db.rollback();
+}
+
+} // namespace livrana::db
