@@ -85,9 +85,10 @@ void alignSequence(const QSqlDatabase &db, const QString &sequence, const QStrin
     requireIdentifier(sequence);
     requireIdentifier(keyColumn);
     requireIdentifier(table);
-    run(db,
-        u"SELECT GEN_ID(%1, (SELECT MAX(%2) FROM %3) - GEN_ID(%1, 0)) FROM RDB$DATABASE"_s.arg(
-            sequence, keyColumn, table));
+    // The sequence moves only when the row is fetched.
+    scalar(db,
+           u"SELECT GEN_ID(%1, (SELECT MAX(%2) FROM %3) - GEN_ID(%1, 0)) FROM RDB$DATABASE"_s.arg(
+               sequence, keyColumn, table));
 }
 
 qint64 nextKey(const QSqlDatabase &db, const QString &keyColumn, const QString &table)
