@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Builds Livrana with its tests (sanitizers on) and runs the whole suite.
+set -euo pipefail
+
+ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+BUILD="$ROOT/build/test"
+WERROR=OFF
+[ "${CI:-}" = "true" ] && WERROR=ON
+"$ROOT/scripts/setup.sh" "$BUILD" -DCMAKE_BUILD_TYPE=Debug -DLIVRANA_SANITIZE=ON -DLIVRANA_WERROR="$WERROR"
+
+# The database engine and the toolkit keep some memory until exit on purpose.
+export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=0:abort_on_error=1}"
+export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
+cd "$BUILD"
+ctest --output-on-failure -j "$(nproc)" "$@"
