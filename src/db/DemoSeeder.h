@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDate>
 #include <QSqlDatabase>
 #include <QtGlobal>
 
@@ -13,6 +14,9 @@ struct DemoSize
     int employees = 10;
     int loans = 300;
     quint32 seed = 1;
+    // The day the data is dated from: loans reach up to it. An invalid date
+    // means the current date; the same seed and day always give the same rows.
+    QDate today;
 };
 
 // What was written.
@@ -24,12 +28,15 @@ struct DemoCounts
     qint64 employees = 0;
     qint64 loans = 0;
     qint64 openLoans = 0;
-    qint64 renewals = 0;
+    qint64 renewals = 0;     // RENOVACAO rows
     qint64 reservations = 0;
 };
 
 // Fills a database with plausible, consistent data (deterministic for a seed).
-// Throws DbError when the server refuses a statement.
+// Refuses, with DbError, a database that already holds data of its own and a
+// request for loans without titles or borrowers; throws DbError when the
+// server refuses a statement. Rows are committed in batches: a failure half-way
+// leaves part of the data written.
 DemoCounts seedDemo(const QSqlDatabase &db, const DemoSize &size);
 
 } // namespace livrana::db

@@ -1,0 +1,1 @@
+#include "TFZEL_TrocaSenha.h"
