@@ -1,13 +1,30 @@
 #pragma once
 
 #include "Startup.h"
+#include "access/Session.h"
+#include "access/SessionLog.h"
 
+#include <QDate>
+#include <QHash>
 #include <QMainWindow>
 #include <QSqlDatabase>
+#include <QSqlRecord>
+
+#include <functional>
+
+class QAction;
+class QDateEdit;
+class QLabel;
+class QProgressBar;
+class QToolButton;
 
 namespace livrana::app {
 
-// The main window: owns the one connection and the fields every screen reads.
+class BackgroundView;
+
+// The main window: owns the one connection, the session and the fields every
+// screen reads, carries the menu from which the screens are opened, and
+// records the session's entry and exit.
 class TFPrincipal : public QMainWindow
 {
     Q_OBJECT
@@ -16,29 +33,80 @@ public:
     explicit TFPrincipal(QWidget *parent = nullptr);
     ~TFPrincipal() override;
 
-    // The creation step: directories, configuration file, connection. Run by
-    // the constructor; public so that it can be run again.
+    // The creation step: directories, configuration file, connection.
     void FormCreate();
     // The show step, run once when the window is first shown. Returns false
     // when there is no connection and the program must end.
     bool FormShow();
 
+    // Login and session set-up; may ask the program to end.
+    void ControlaAcesso();
+    // Change of user: a new login, then the status bar.
+    void TrocaUsuario();
+    void RegEntrada();
+    void RegSaida();
+
     QSqlDatabase FDConnection() const;
     bool isConnected() const;
+    // True once something asked the program to end (a login without a user).
+    bool terminateRequested() const { return m_terminate; }
+
+    // The menu entry or submenu of that component name.
+    QAction *menuAction(const QString &name) const { return m_menu.value(name); }
+    QString statusText(int panel) const;
+    // The institution row as read by the show step (empty when missing).
+    const QSqlRecord &institution() const { return m_institution; }
+
+    // Screens register how they are opened from a menu entry.
+    void setScreenOpener(const QString &menuName, std::function<void()> opener);
 
     QString Sistema;
     QString DirAplic;
     QString DirHist;
+    QDate DtaTrab;
     QString Dono;
+    QString Versao;
+    QString Aspas;
+    int CLivro = 0;
+    QString CBarra;
+    int Cod_Executavel = 1;
+    QString Nom_Exec1;
+    QString Nom_Exec2;
+    bool SaidaAcesso = false;
+    access::SessionIdentity session;
+    QString NomeNetHost;
+    QString NomeNetUser;
 
-    const StartupState &startupState() const { return m_startup; }
+    QDateEdit *GDtaTrab = nullptr;
+    BackgroundView *ImgFrente = nullptr;
+    QProgressBar *Gauge1 = nullptr;
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
 
 private:
+    void buildWindow();
+    void buildMenu();
+    QToolButton *addToolButton(const QString &name, const QString &hint, const QIcon &icon);
+    void requestTerminate();
+    void refreshSessionPanels();
+    void loadInstitution();
+    void loadParameters();
+    void runMenuEntry(const QString &name);
+    void openWithInstitutionCheck(const QString &name);
+    void openAbout();
+    void startFirstAvailable(const QStringList &programs);
+
     StartupState m_startup;
     bool m_shown = false;
+    bool m_terminate = false;
+    bool m_entryRecorded = false;
+    QString m_entryIp;
+    QSqlRecord m_institution;
+    QHash<QString, QAction *> m_menu;
+    QHash<QString, std::function<void()>> m_openers;
+    QList<QLabel *> m_panels;
 };
 
 } // namespace livrana::app

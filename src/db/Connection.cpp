@@ -47,6 +47,7 @@ bool openConnection(const QString &name, const ConnectionTarget &target, QString
             db.setDatabaseName(target.databasePath);
             db.setUserName(target.user);
             db.setPassword(target.password);
+            db.setConnectOptions(u"ISC_DPB_LC_CTYPE=UTF8"_s);
             if (db.open())
                 return true;
             const QSqlError error = db.lastError();
