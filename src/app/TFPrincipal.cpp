@@ -256,8 +256,10 @@ void TFPrincipal::buildMenu()
         }
         action->setObjectName(name);
         if (!isSubmenu) {
-            action->setIcon(name == u"PesqLivros1"_s ? pictures::internetSearch()
-                                                     : pictures::menuItem());
+            // On the menu bar itself a picture would replace the caption.
+            if (entry.parent)
+                action->setIcon(name == u"PesqLivros1"_s ? pictures::internetSearch()
+                                                         : pictures::menuItem());
             connect(action, &QAction::triggered, this, [this, name] { runMenuEntry(name); });
         }
         m_menu.insert(name, action);

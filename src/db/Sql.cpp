@@ -91,6 +91,20 @@ void alignSequence(const QSqlDatabase &db, const QString &sequence, const QStrin
                sequence, keyColumn, table));
 }
 
+QHash<QString, int> characterWidths(const QSqlDatabase &db, const QString &table)
+{
+    QHash<QString, int> widths;
+    QSqlQuery query = run(db,
+                          u"select trim(rf.RDB$FIELD_NAME), f.RDB$CHARACTER_LENGTH "
+                          u"from RDB$RELATION_FIELDS rf join RDB$FIELDS f "
+                          u"on f.RDB$FIELD_NAME = rf.RDB$FIELD_SOURCE "
+                          u"where rf.RDB$RELATION_NAME = :TABELA and f.RDB$CHARACTER_LENGTH is not null"_s,
+                          {{u"TABELA"_s, table.toUpper()}});
+    while (query.next())
+        widths.insert(query.value(0).toString(), query.value(1).toInt());
+    return widths;
+}
+
 qint64 nextKey(const QSqlDatabase &db, const QString &keyColumn, const QString &table)
 {
     requireIdentifier(keyColumn);

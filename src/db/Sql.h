@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
@@ -40,6 +41,9 @@ qint64 insertReturning(const QSqlDatabase &db, const QString &sql, const Binds &
 // The names must be plain identifiers; anything else throws DbError.
 void alignSequence(const QSqlDatabase &db, const QString &sequence, const QString &keyColumn,
                    const QString &table);
+
+// The width in characters of every text column of a table, by column name.
+QHash<QString, int> characterWidths(const QSqlDatabase &db, const QString &table);
 
 // Highest stored key + 1, or 1 on an empty table (keys the program proposes).
 qint64 nextKey(const QSqlDatabase &db, const QString &keyColumn, const QString &table);

@@ -1,0 +1,93 @@
+#include "CodeTable.h"
+
+#include "app/MessageService.h"
+#include "db/DbError.h"
+#include "db/Sql.h"
+#include "db/Transaction.h"
+
+using namespace Qt::StringLiterals;
+
+namespace livrana::screens {
+
+namespace {
+bool usedByTitles(const QSqlDatabase &db, const CodeTableDescription &table, const QVariant &code)
+{
+    return db::exists(db, u"select first 1 %1 from BIBL_LIVROS where %1 = :Cod"_s.arg(table.codeColumn),
+                      {{u"Cod"_s, code}});
+}
+} // namespace
+
+QList<CodeRow> loadCodeTable(const QSqlDatabase &db, const CodeTableDescription &table,
+                             const QString &searchText, bool orderByName)
+{
+    QString sql = u"select %1, %2 from %3"_s.arg(table.codeColumn, table.nameColumn, table.table);
+    db::Binds binds;
+    if (!searchText.isEmpty()) {
+        sql += u" where (upper(coalesce(%1, '') || %2) like upper(:PESQUISA))"_s.arg(table.nameColumn,
+                                                                                     table.codeColumn);
+        binds.push_back({u"PESQUISA"_s, u"%"_s + searchText + u"%"_s});
+    }
+    sql += u" order by "_s + (orderByName ? table.nameColumn : table.codeColumn);
+    db::Transaction transaction(db);
+    QSqlQuery query = db::run(db, sql, binds);
+    QList<CodeRow> rows;
+    while (query.next())
+        rows.append({query.value(0), query.value(1).toString()});
+    query.finish();
+    transaction.commit();
+    return rows;
+}
+
+CodeSaveOutcome saveCodeRow(const QSqlDatabase &db, const CodeTableDescription &table,
+                            const QVariant &originalCode, CodeRow &row)
+{
+    if (row.name.isEmpty())
+        return CodeSaveOutcome::EmptyName;
+    const QVariant code = row.code.isNull() ? QVariant(0) : row.code;
+    try {
+        db::Transaction transaction(db);
+        if (originalCode.isNull()) {
+            row.code = db::insertReturning(
+                db, u"insert into %1 (%2, %3) values (:COD, :NOME) returning %2"_s.arg(
+                        table.table, table.codeColumn, table.nameColumn),
+                {{u"COD"_s, code}, {u"NOME"_s, row.name}});
+        } else {
+            if (code.toLongLong() != originalCode.toLongLong() && usedByTitles(db, table, originalCode)) {
+                transaction.rollback();
+                messages().information(table.inUse + u" O código não pode ser alterado."_s);
+                return CodeSaveOutcome::CodeInUse;
+            }
+            db::run(db, u"update %1 set %2 = :COD, %3 = :NOME where %2 = :ANTIGO"_s.arg(
+                            table.table, table.codeColumn, table.nameColumn),
+                    {{u"COD"_s, code}, {u"NOME"_s, row.name}, {u"ANTIGO"_s, originalCode}});
+            row.code = code;
+        }
+        transaction.commit();
+    } catch (const db::DbError &e) {
+        messages().error(e.message());
+        return CodeSaveOutcome::Failed;
+    }
+    return CodeSaveOutcome::Saved;
+}
+
+CodeDeleteOutcome deleteCodeRow(const QSqlDatabase &db, const CodeTableDescription &table,
+                                const QVariant &code)
+{
+    try {
+        db::Transaction transaction(db);
+        if (usedByTitles(db, table, code)) {
+            transaction.rollback();
+            messages().information(table.inUse);
+            return CodeDeleteOutcome::InUse;
+        }
+        db::run(db, u"delete from %1 where %2 = :COD"_s.arg(table.table, table.codeColumn),
+                {{u"COD"_s, code}});
+        transaction.commit();
+    } catch (const db::DbError &e) {
+        messages().error(e.message());
+        return CodeDeleteOutcome::Failed;
+    }
+    return CodeDeleteOutcome::Deleted;
+}
+
+} // namespace livrana::screens

@@ -1,0 +1,81 @@
+#include "ListQuery.h"
+
+#include "db/Transaction.h"
+
+using namespace Qt::StringLiterals;
+
+namespace livrana::screens {
+
+ListStatements buildListStatements(const ListQueryDescription &description,
+                                   const QString &searchText, const QList<int> &filterChoices,
+                                   int orderChoice)
+{
+    ListStatements statements;
+    QString conditions;
+    if (!searchText.isEmpty() && !description.searchColumns.isEmpty()) {
+        QStringList parts;
+        for (const QString &column : description.searchColumns)
+            parts << u"coalesce(cast(%1 as varchar(255)), '')"_s.arg(column);
+        conditions += u" and (upper("_s + parts.join(u"||"_s) + u") like upper(:PESQUISA))"_s;
+        statements.binds.push_back({u"PESQUISA"_s, u"%"_s + searchText + u"%"_s});
+    }
+    for (qsizetype i = 0; i < description.filters.size(); ++i) {
+        const ListChoice &filter = description.filters.at(i);
+        const int choice = i < filterChoices.size() ? filterChoices.at(i) : filter.initial;
+        conditions += filter.clauses.value(choice);
+    }
+    if (!description.countBase.isEmpty())
+        statements.count = description.countBase + conditions;
+    statements.list = description.listBase + conditions + description.order.clauses.value(orderChoice);
+    return statements;
+}
+
+qint64 countRows(const QSqlDatabase &db, const ListStatements &statements)
+{
+    if (statements.count.isEmpty())
+        return 0;
+    db::Transaction transaction(db);
+    const QVariant count = db::scalar(db, statements.count, statements.binds);
+    transaction.commit();
+    return count.isNull() ? 0 : count.toLongLong();
+}
+
+} // namespace livrana::screens
+
+#include "app/MessageService.h"
+#include "db/DbError.h"
+
+namespace livrana::screens {
+
+DeleteOutcome deleteWithCheck(const QSqlDatabase &db, const DeleteRule &rule, const QVariant &key)
+{
+    try {
+        {
+            db::Transaction transaction(db);
+            const bool inUse = db::exists(db, rule.referenceCheck, {{u"KEY"_s, key}});
+            transaction.commit();
+            if (inUse) {
+                messages().information(rule.refusal);
+                return DeleteOutcome::Refused;
+            }
+        }
+        if (!messages().question(rule.question, u"ATENÇÃO:"_s, false))
+            return DeleteOutcome::Declined;
+        db::Transaction transaction(db);
+        // Checked again in the deleting transaction: a loan may have been
+        // recorded meanwhile at another workstation.
+        if (db::exists(db, rule.referenceCheck, {{u"KEY"_s, key}})) {
+            transaction.rollback();
+            messages().information(rule.refusal);
+            return DeleteOutcome::Refused;
+        }
+        db::run(db, rule.deleteStatement, {{u"KEY"_s, key}});
+        transaction.commit();
+        return DeleteOutcome::Deleted;
+    } catch (const db::DbError &e) {
+        messages().error(e.message());
+        return DeleteOutcome::Failed;
+    }
+}
+
+} // namespace livrana::screens

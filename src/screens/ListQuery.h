@@ -1,0 +1,69 @@
+#pragma once
+
+#include "db/Sql.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace livrana::screens {
+
+// A drop-down that adds one condition to a list's statement (or, for the
+// order, its ORDER BY clause). Conditions are fixed statement text, never
+// anything typed.
+struct ListChoice
+{
+    QString name;  // component name, e.g. "GAti"
+    QString label; // e.g. "Ativo"
+    QStringList entries;
+    QStringList clauses; // one per entry; empty text adds nothing
+    int initial = 0;
+};
+
+// What a list screen lists: its statements, search columns, filters and order.
+struct ListQueryDescription
+{
+    QString countBase; // empty when the screen has no counter
+    QString listBase;
+    QStringList searchColumns;
+    QList<ListChoice> filters;
+    ListChoice order;
+};
+
+// The statements of one search: the typed text matched anywhere in the
+// concatenated search columns (case-insensitive on both sides, null columns
+// count as empty), then the chosen filters, then the chosen order.
+struct ListStatements
+{
+    QString count; // empty without a counter
+    QString list;
+    db::Binds binds;
+};
+
+ListStatements buildListStatements(const ListQueryDescription &description,
+                                   const QString &searchText, const QList<int> &filterChoices,
+                                   int orderChoice);
+
+// Runs the counting statement in its own transaction.
+qint64 countRows(const QSqlDatabase &db, const ListStatements &statements);
+
+} // namespace livrana::screens
+
+namespace livrana::screens {
+
+// Deleting a row of a register that loans refer to.
+struct DeleteRule
+{
+    QString referenceCheck;  // a SELECT with :KEY; a row back means "in use"
+    QString refusal;         // shown when in use
+    QString question;        // asked otherwise (caption "ATENÇÃO:", No by default)
+    QString deleteStatement; // with :KEY
+};
+
+enum class DeleteOutcome { Refused, Declined, Deleted, Failed };
+
+// The delete check: refuses a row in use, asks, and deletes in one transaction.
+// Messages go through the message service.
+DeleteOutcome deleteWithCheck(const QSqlDatabase &db, const DeleteRule &rule, const QVariant &key);
+
+} // namespace livrana::screens

@@ -1,0 +1,276 @@
+#include "ListScreen.h"
+
+#include "Navigator.h"
+#include "app/MessageService.h"
+#include "db/DbError.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace livrana::screens {
+
+ListScreen::ListScreen(QSqlDatabase db, ListScreenDescription description, Mode mode, QWidget *parent)
+    : QDialog(parent)
+    , m_db(std::move(db))
+    , m_description(std::move(description))
+    , m_mode(mode)
+    , m_model(new PagedQueryModel(this))
+{
+    setObjectName(m_description.objectName);
+    setWindowTitle(m_description.caption);
+    resize(m_description.size);
+
+    auto *panel = new QWidget(this);
+    panel->setObjectName(u"Panel1"_s);
+    auto *row = new QHBoxLayout(panel);
+    row->setContentsMargins(4, 4, 4, 4);
+    row->addWidget(new QLabel(u"Pesquisa"_s, panel));
+    GDes = new QLineEdit(panel);
+    GDes->setObjectName(u"GDes"_s);
+    GDes->setMinimumWidth(180);
+    row->addWidget(GDes, 1);
+    BBusca = new QPushButton(u"&Busca"_s, panel);
+    BBusca->setObjectName(u"BBusca"_s);
+    BBusca->setAutoDefault(false);
+    row->addWidget(BBusca);
+    for (const ListChoice &filter : m_description.query.filters)
+        m_filters.insert(filter.name, addChoice(panel, filter));
+    GOrd = addChoice(panel, m_description.query.order);
+    if (!m_description.query.countBase.isEmpty()) {
+        row->addWidget(new QLabel(u"Quant."_s, panel));
+        GQtd = new QLineEdit(u"0"_s, panel);
+        GQtd->setObjectName(u"GQtd"_s);
+        GQtd->setReadOnly(true);
+        GQtd->setFocusPolicy(Qt::NoFocus);
+        GQtd->setAlignment(Qt::AlignRight);
+        GQtd->setMaximumWidth(90);
+        QFont bold = GQtd->font();
+        bold.setBold(true);
+        GQtd->setFont(bold);
+        GQtd->setStyleSheet(u"color: blue;"_s);
+        row->addWidget(GQtd);
+    }
+    if (m_mode == Mode::List) {
+        BNovo = new QPushButton(m_description.newCaption, panel);
+        BNovo->setObjectName(u"BNovo"_s);
+        BNovo->setAutoDefault(false);
+        row->addWidget(BNovo);
+        BImpr = new QPushButton(u"&Imprime"_s, panel);
+        BImpr->setObjectName(u"BImpr"_s);
+        BImpr->setAutoDefault(false);
+        BImpr->hide();
+        row->addWidget(BImpr);
+        connect(BNovo, &QPushButton::clicked, this, &ListScreen::BNovoClick);
+        connect(BImpr, &QPushButton::clicked, this, &ListScreen::BImprClick);
+    }
+
+    QList<Navigator::Button> buttons = {Navigator::First, Navigator::Prior, Navigator::Next, Navigator::Last};
+    if (m_description.deletion)
+        buttons << Navigator::Delete;
+    buttons << Navigator::Refresh;
+    DBNavigator1 = new Navigator(this, buttons);
+
+    DBGrid1 = new QTableView(this);
+    DBGrid1->setObjectName(u"DBGrid1"_s);
+    m_model->setColumns(m_description.columns);
+    m_model->setColourRule(m_description.colours);
+    DBGrid1->setModel(m_model);
+    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
+    DBGrid1->verticalHeader()->setDefaultSectionSize(20);
+    DBGrid1->verticalHeader()->setFixedWidth(14);
+    DBGrid1->horizontalHeader()->setHighlightSections(false);
+    const int charWidth = DBGrid1->fontMetrics().horizontalAdvance(u'0');
+    for (int i = 0; i < m_description.columns.size(); ++i) {
+        if (const int chars = m_description.columns.at(i).width)
+            DBGrid1->setColumnWidth(i, chars * charWidth + 12);
+    }
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(4, 4, 4, 4);
+    layout->addWidget(panel);
+    layout->addWidget(DBNavigator1);
+    layout->addWidget(DBGrid1, 1);
+
+    connect(GDes, &QLineEdit::textChanged, this, &ListScreen::BBuscaClick);
+    connect(BBusca, &QPushButton::clicked, this, &ListScreen::BBuscaClick);
+    connect(DBGrid1, &QTableView::doubleClicked, this, &ListScreen::DBGrid1DblClick);
+    connect(DBNavigator1, &Navigator::clicked, this, [this](Navigator::Button which) {
+        if (which == Navigator::Delete)
+            deleteCurrent();
+        else if (which == Navigator::Refresh)
+            refresh();
+        else
+            navigate(which);
+    });
+}
+
+QComboBox *ListScreen::addChoice(QWidget *panel, const ListChoice &choice)
+{
+    auto *row = static_cast<QHBoxLayout *>(panel->layout());
+    row->addWidget(new QLabel(choice.label, panel));
+    auto *combo = new QComboBox(panel);
+    combo->setObjectName(choice.name);
+    combo->addItems(choice.entries);
+    combo->setCurrentIndex(choice.initial);
+    row->addWidget(combo);
+    connect(combo, &QComboBox::currentIndexChanged, this, &ListScreen::BBuscaClick);
+    return combo;
+}
+
+void ListScreen::setEditor(std::function<void(bool)> open)
+{
+    m_editor = std::move(open);
+}
+
+void ListScreen::setPrinter(std::function<void()> print)
+{
+    m_printer = std::move(print);
+    if (BImpr)
+        BImpr->setVisible(bool(m_printer));
+}
+
+void ListScreen::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (m_shown)
+        return;
+    m_shown = true;
+    if (m_mode == Mode::Lookup)
+        VCODIGO = 0;
+    GDes->selectAll();
+    GDes->setFocus();
+    BBuscaClick();
+}
+
+void ListScreen::BBuscaClick()
+{
+    if (GQtd)
+        GQtd->setText(PagedQueryModel::format(0, u"###,##0"_s));
+    QList<int> choices;
+    for (const ListChoice &filter : m_description.query.filters)
+        choices << m_filters.value(filter.name)->currentIndex();
+    const ListStatements statements =
+        buildListStatements(m_description.query, GDes->text(), choices, GOrd->currentIndex());
+    try {
+        if (GQtd)
+            GQtd->setText(PagedQueryModel::format(countRows(m_db, statements), u"###,##0"_s));
+        m_model->setQuery(m_db, statements.list, statements.binds);
+    } catch (const db::DbError &e) {
+        messages().error(e.message());
+    }
+    if (m_model->rowCount() > 0)
+        DBGrid1->selectRow(0);
+}
+
+void ListScreen::refresh()
+{
+    const int row = DBGrid1->currentIndex().isValid() ? DBGrid1->currentIndex().row() : 0;
+    try {
+        m_model->refresh();
+    } catch (const db::DbError &e) {
+        messages().error(e.message());
+    }
+    while (row >= m_model->rowCount() && m_model->canFetchMore())
+        m_model->fetchMore();
+    if (m_model->rowCount() > 0)
+        DBGrid1->selectRow(std::min(row, m_model->rowCount() - 1));
+}
+
+QSqlRecord ListScreen::currentRecord() const
+{
+    const QModelIndex index = DBGrid1->currentIndex();
+    return index.isValid() ? m_model->record(index.row()) : QSqlRecord();
+}
+
+QVariant ListScreen::currentKey() const
+{
+    const QSqlRecord record = currentRecord();
+    return record.isEmpty() ? QVariant() : record.value(m_description.keyField);
+}
+
+void ListScreen::navigate(int which)
+{
+    if (m_model->rowCount() == 0)
+        return;
+    int row = DBGrid1->currentIndex().isValid() ? DBGrid1->currentIndex().row() : 0;
+    switch (which) {
+    case Navigator::First:
+        row = 0;
+        break;
+    case Navigator::Prior:
+        row = std::max(0, row - 1);
+        break;
+    case Navigator::Next:
+        if (row + 1 >= m_model->rowCount() && m_model->canFetchMore())
+            m_model->fetchMore();
+        row = std::min(m_model->rowCount() - 1, row + 1);
+        break;
+    case Navigator::Last:
+        while (m_model->canFetchMore())
+            m_model->fetchMore();
+        row = m_model->rowCount() - 1;
+        break;
+    default:
+        return;
+    }
+    DBGrid1->selectRow(row);
+}
+
+void ListScreen::deleteCurrent()
+{
+    if (!m_description.deletion || m_model->rowCount() == 0 || currentRecord().isEmpty())
+        return;
+    if (!messages().question(u"Delete record?"_s, windowTitle(), false))
+        return;
+    if (deleteWithCheck(m_db, *m_description.deletion, currentKey()) == DeleteOutcome::Deleted)
+        refresh();
+}
+
+void ListScreen::DBGrid1DblClick(const QModelIndex &index)
+{
+    if (!index.isValid() || m_model->rowCount() == 0)
+        return;
+    if (m_mode == Mode::Lookup) {
+        VCODIGO = currentKey().toInt();
+        accept();
+        return;
+    }
+    if (!m_editor)
+        return;
+    Novo = false;
+    m_editor(false);
+    refresh();
+}
+
+void ListScreen::BNovoClick()
+{
+    if (!m_editor)
+        return;
+    Novo = true;
+    m_editor(true);
+    refresh();
+    Novo = false;
+}
+
+void ListScreen::BImprClick()
+{
+    if (!m_printer)
+        return;
+    BImpr->setEnabled(false);
+    if (m_model->rowCount() > 0)
+        m_printer();
+    BImpr->setEnabled(true);
+}
+
+} // namespace livrana::screens

@@ -1,0 +1,101 @@
+#pragma once
+
+#include "ListQuery.h"
+#include "PagedQueryModel.h"
+
+#include <QDialog>
+#include <QHash>
+#include <QSize>
+#include <QSqlDatabase>
+
+#include <functional>
+#include <optional>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTableView;
+
+namespace livrana::screens {
+
+class Navigator;
+
+// What a concrete list (or lookup) screen is: mostly a description.
+struct ListScreenDescription
+{
+    QString objectName;
+    QString caption;
+    QSize size{900, 560};
+    ListQueryDescription query;
+    QList<GridColumn> columns;
+    QString keyField;
+    ColourRule colours;
+    std::optional<DeleteRule> deletion; // no delete button without it
+    QString newCaption = QStringLiteral("&Novo");
+};
+
+// The list screen: a search field re-running count and list on every
+// keystroke, filters, orders, a counter, a navigator and a read-only grid.
+// In lookup mode there is no new or print button, and a double click on a
+// row returns its key in VCODIGO.
+class ListScreen : public QDialog
+{
+    Q_OBJECT
+
+public:
+    enum class Mode { List, Lookup };
+
+    ListScreen(QSqlDatabase db, ListScreenDescription description, Mode mode,
+               QWidget *parent = nullptr);
+
+    // How the list opens its edit screen (new: true for "&Novo").
+    void setEditor(std::function<void(bool novo)> open);
+    // How the list prints (the print button shows only with a printer).
+    void setPrinter(std::function<void()> print);
+
+    // The search: count and list with the current text, filters and order.
+    void BBuscaClick();
+    void refresh();
+    void deleteCurrent();
+
+    QSqlRecord currentRecord() const;
+    QVariant currentKey() const;
+    QComboBox *filter(const QString &name) const { return m_filters.value(name); }
+    PagedQueryModel *model() const { return m_model; }
+    const ListScreenDescription &description() const { return m_description; }
+    QSqlDatabase database() const { return m_db; }
+
+    bool Novo = false;
+    int VCODIGO = 0;
+
+    QLineEdit *GDes = nullptr;
+    QPushButton *BBusca = nullptr;
+    QComboBox *GOrd = nullptr;
+    QLineEdit *GQtd = nullptr;
+    QPushButton *BNovo = nullptr;
+    QPushButton *BImpr = nullptr;
+    Navigator *DBNavigator1 = nullptr;
+    QTableView *DBGrid1 = nullptr;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void DBGrid1DblClick(const QModelIndex &index);
+    void BNovoClick();
+    void BImprClick();
+    void navigate(int which);
+    QComboBox *addChoice(QWidget *panel, const ListChoice &choice);
+
+    QSqlDatabase m_db;
+    ListScreenDescription m_description;
+    Mode m_mode;
+    PagedQueryModel *m_model;
+    QHash<QString, QComboBox *> m_filters;
+    std::function<void(bool)> m_editor;
+    std::function<void()> m_printer;
+    bool m_shown = false;
+};
+
+} // namespace livrana::screens

@@ -1,0 +1,160 @@
+#include "PagedQueryModel.h"
+
+#include "app/MessageService.h"
+#include "db/DbError.h"
+#include "db/Dates.h"
+#include "db/Transaction.h"
+
+#include <QLocale>
+
+using namespace Qt::StringLiterals;
+
+namespace livrana::screens {
+
+PagedQueryModel::PagedQueryModel(QObject *parent)
+    : QAbstractTableModel(parent)
+{
+}
+
+void PagedQueryModel::setColumns(const QList<GridColumn> &columns)
+{
+    beginResetModel();
+    m_columns = columns;
+    endResetModel();
+}
+
+void PagedQueryModel::setQuery(const QSqlDatabase &db, const QString &sql, const db::Binds &binds)
+{
+    m_db = db;
+    m_sql = sql;
+    m_binds = binds;
+    refresh();
+}
+
+void PagedQueryModel::refresh()
+{
+    QList<QSqlRecord> rows;
+    std::optional<db::DbError> failure;
+    if (!m_sql.isEmpty()) {
+        try {
+            rows = readPage(0);
+        } catch (const db::DbError &e) {
+            failure = e;
+        }
+    }
+    beginResetModel();
+    m_rows = rows;
+    m_exhausted = failure.has_value() || rows.size() < kPageSize;
+    endResetModel();
+    if (failure)
+        throw *failure;
+}
+
+QList<QSqlRecord> PagedQueryModel::readPage(int first) const
+{
+    db::Binds binds = m_binds;
+    binds.push_back({u"LIVRANA_DE"_s, first + 1});
+    binds.push_back({u"LIVRANA_ATE"_s, first + kPageSize});
+    db::Transaction transaction(m_db);
+    QSqlQuery query = db::run(m_db, m_sql + u" rows :LIVRANA_DE to :LIVRANA_ATE"_s, binds);
+    QList<QSqlRecord> rows;
+    rows.reserve(kPageSize);
+    while (query.next())
+        rows.append(query.record());
+    query.finish();
+    transaction.commit();
+    return rows;
+}
+
+bool PagedQueryModel::canFetchMore(const QModelIndex &parent) const
+{
+    return !parent.isValid() && !m_exhausted;
+}
+
+void PagedQueryModel::fetchMore(const QModelIndex &parent)
+{
+    if (parent.isValid() || m_exhausted)
+        return;
+    QList<QSqlRecord> rows;
+    try {
+        rows = readPage(int(m_rows.size()));
+    } catch (const db::DbError &e) {
+        m_exhausted = true;
+        messages().error(e.message());
+        return;
+    }
+    m_exhausted = rows.size() < kPageSize;
+    if (rows.isEmpty())
+        return;
+    beginInsertRows({}, int(m_rows.size()), int(m_rows.size() + rows.size() - 1));
+    m_rows.append(rows);
+    endInsertRows();
+}
+
+int PagedQueryModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_rows.size());
+}
+
+int PagedQueryModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_columns.size());
+}
+
+QString PagedQueryModel::format(const QVariant &value, const QString &format)
+{
+    if (value.isNull())
+        return {};
+    if (format.isEmpty()) {
+        if (value.metaType().id() == QMetaType::QDate)
+            return db::displayDate(value.toDate());
+        return value.toString();
+    }
+    if (format == u"date"_s)
+        return db::displayDate(value.toDate());
+    if (format.contains(u',')) {
+        static const QLocale brazil(QLocale::Portuguese, QLocale::Brazil);
+        return brazil.toString(value.toLongLong());
+    }
+    if (format.startsWith(u'0'))
+        return QString::number(value.toLongLong()).rightJustified(format.size(), u'0');
+    return QString::number(value.toLongLong());
+}
+
+QString PagedQueryModel::formatted(int row, int column) const
+{
+    const GridColumn &spec = m_columns.at(column);
+    return format(m_rows.at(row).value(spec.field), spec.format);
+}
+
+QVariant PagedQueryModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= m_rows.size() || index.column() >= m_columns.size())
+        return {};
+    switch (role) {
+    case Qt::DisplayRole:
+        return formatted(index.row(), index.column());
+    case Qt::TextAlignmentRole:
+        return QVariant::fromValue(m_columns.at(index.column()).alignment);
+    case Qt::ForegroundRole:
+    case Qt::BackgroundRole:
+        if (m_colours) {
+            if (const auto colours = m_colours(m_rows.at(index.row()), index.column()))
+                return role == Qt::ForegroundRole ? colours->text : colours->background;
+        }
+        return {};
+    default:
+        return {};
+    }
+}
+
+QVariant PagedQueryModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (role != Qt::DisplayRole)
+        return {};
+    if (orientation == Qt::Horizontal)
+        return m_columns.value(section).title;
+    return {};
+}
+
+} // namespace livrana::screens

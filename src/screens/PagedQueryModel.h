@@ -1,0 +1,80 @@
+#pragma once
+
+#include "db/Sql.h"
+
+#include <QAbstractTableModel>
+#include <QColor>
+#include <QList>
+#include <QSqlDatabase>
+#include <QSqlRecord>
+
+#include <functional>
+#include <optional>
+
+namespace livrana::screens {
+
+// A column of a read-only grid: title, field of the row, display format.
+struct GridColumn
+{
+    QString title;
+    QString field;
+    // "000000" pads with zeros, "###,##0" groups thousands, "date" shows
+    // dd/mm/yyyy; empty shows the value as it is.
+    QString format;
+    Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
+    int width = 0; // in characters; 0 lets the grid decide
+};
+
+// Text and background of a cell, when a screen's colour rule gives them.
+struct CellColours
+{
+    QColor text;
+    QColor background;
+};
+using ColourRule = std::function<std::optional<CellColours>(const QSqlRecord &row, int column)>;
+
+// The rows of a list, read a page at a time as the grid scrolls. Each page is
+// read in a transaction of its own, so no cursor outlives its transaction and
+// other workstations' changes show on the next search or refresh.
+class PagedQueryModel : public QAbstractTableModel
+{
+    Q_OBJECT
+
+public:
+    static constexpr int kPageSize = 100;
+
+    explicit PagedQueryModel(QObject *parent = nullptr);
+
+    void setColumns(const QList<GridColumn> &columns);
+    void setColourRule(ColourRule rule) { m_colours = std::move(rule); }
+
+    // Replaces the statement and reads its first page. Throws DbError.
+    void setQuery(const QSqlDatabase &db, const QString &sql, const db::Binds &binds = {});
+    // Reads the same statement again from its first page. Throws DbError.
+    void refresh();
+
+    QSqlRecord record(int row) const { return m_rows.value(row); }
+    QString formatted(int row, int column) const;
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    bool canFetchMore(const QModelIndex &parent = {}) const override;
+    void fetchMore(const QModelIndex &parent = {}) override;
+
+    static QString format(const QVariant &value, const QString &format);
+
+private:
+    QList<QSqlRecord> readPage(int first) const;
+
+    QSqlDatabase m_db;
+    QString m_sql;
+    db::Binds m_binds;
+    QList<GridColumn> m_columns;
+    QList<QSqlRecord> m_rows;
+    ColourRule m_colours;
+    bool m_exhausted = true;
+};
+
+} // namespace livrana::screens
