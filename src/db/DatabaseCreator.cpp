@@ -24,6 +24,8 @@ namespace livrana::db {
 
 namespace {
 
+constexpr quint32 kPageBuffers = 8192; // 64 MB with 8 KB pages
+
 QString quoted(const QString &text)
 {
     QString doubled = text;
@@ -44,6 +46,37 @@ QString statusText(const ISC_STATUS *status)
     return text;
 }
 
+// A larger page cache kept in the database header: every connection to the
+// file uses it (the engine's default of 2,048 pages is small for a catalogue).
+bool setPageBuffers(const QString &location, const ConnectionTarget &target, QString *error)
+{
+    QByteArray dpb;
+    dpb.append(char(isc_dpb_version1));
+    const auto addText = [&dpb](char item, const QByteArray &text) {
+        dpb.append(item);
+        dpb.append(char(text.size()));
+        dpb.append(text);
+    };
+    addText(char(isc_dpb_user_name), target.user.toUtf8());
+    addText(char(isc_dpb_password), target.password.toUtf8());
+    dpb.append(char(isc_dpb_set_page_buffers));
+    dpb.append(char(4));
+    const quint32 buffers = kPageBuffers;
+    for (int i = 0; i < 4; ++i)
+        dpb.append(char((buffers >> (8 * i)) & 0xFF));
+
+    const QByteArray path = location.toUtf8();
+    ISC_STATUS_ARRAY status = {};
+    isc_db_handle db = 0;
+    if (isc_attach_database(status, short(path.size()), path.constData(), &db, short(dpb.size()),
+                            dpb.constData())) {
+        *error = statusText(status);
+        return false;
+    }
+    isc_detach_database(status, &db);
+    return true;
+}
+
 bool createEmptyDatabase(const ConnectionTarget &target, QString *error)
 {
     const QString location =
@@ -60,7 +93,7 @@ bool createEmptyDatabase(const ConnectionTarget &target, QString *error)
         return false;
     }
     isc_detach_database(status, &db);
-    return true;
+    return setPageBuffers(location, target, error);
 }
 
 void dropDatabaseFile(const ConnectionTarget &target)
