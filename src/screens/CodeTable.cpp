@@ -23,9 +23,13 @@ QList<CodeRow> loadCodeTable(const QSqlDatabase &db, const CodeTableDescription 
     QString sql = u"select %1, %2 from %3"_s.arg(table.codeColumn, table.nameColumn, table.table);
     db::Binds binds;
     if (!searchText.isEmpty()) {
-        sql += u" where (upper(coalesce(%1, '') || %2) like upper(:PESQUISA))"_s.arg(table.nameColumn,
-                                                                                     table.codeColumn);
-        binds.push_back({u"PESQUISA"_s, u"%"_s + searchText + u"%"_s});
+        // The pattern is cast to its own length: a text longer than the
+        // concatenated columns then matches nothing instead of failing.
+        const QString pattern = u"%"_s + searchText + u"%"_s;
+        sql += u" where (upper(coalesce(%1, '') || %2) like upper(cast(:PESQUISA as varchar(%3))))"_s
+                   .arg(table.nameColumn, table.codeColumn)
+                   .arg(pattern.size());
+        binds.push_back({u"PESQUISA"_s, pattern});
     }
     sql += u" order by "_s + (orderByName ? table.nameColumn : table.codeColumn);
     db::Transaction transaction(db);
@@ -41,9 +45,13 @@ QList<CodeRow> loadCodeTable(const QSqlDatabase &db, const CodeTableDescription 
 CodeSaveOutcome saveCodeRow(const QSqlDatabase &db, const CodeTableDescription &table,
                             const QVariant &originalCode, CodeRow &row)
 {
+    row.name = row.name.trimmed();
     if (row.name.isEmpty())
         return CodeSaveOutcome::EmptyName;
-    const QVariant code = row.code.isNull() ? QVariant(0) : row.code;
+    // No code (or 0) lets the database assign one to a new row and leaves an
+    // existing row's code as it was.
+    const bool noCode = row.code.isNull() || row.code.toLongLong() == 0;
+    const QVariant code = !noCode ? row.code : originalCode.isNull() ? QVariant(0) : originalCode;
     try {
         db::Transaction transaction(db);
         if (originalCode.isNull()) {

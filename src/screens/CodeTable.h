@@ -36,9 +36,10 @@ QList<CodeRow> loadCodeTable(const QSqlDatabase &db, const CodeTableDescription 
 enum class CodeSaveOutcome { Saved, EmptyName, CodeInUse, Failed };
 
 // Saves a new row (originalCode null; code null or 0 lets the database assign
-// it, read back into row.code) or an existing one. A row whose code titles use
-// keeps its code: changing it is refused with the table's message. Database
-// errors are shown with the server's message.
+// it, read back into row.code) or an existing one (code null or 0 keeps its
+// code). The name is trimmed; a blank name is not saved. A row whose code
+// titles use keeps its code: changing it is refused with the table's message.
+// Database errors are shown with the server's message.
 CodeSaveOutcome saveCodeRow(const QSqlDatabase &db, const CodeTableDescription &table,
                             const QVariant &originalCode, CodeRow &row);
 

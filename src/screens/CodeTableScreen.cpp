@@ -8,10 +8,13 @@
 
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTableView>
 #include <QVBoxLayout>
+
+#include <functional>
 
 using namespace Qt::StringLiterals;
 
@@ -80,6 +83,14 @@ void CodeTableModel::finishEdit(const CodeRow &saved)
     m_isNew = false;
 }
 
+bool CodeTableModel::editingChanged() const
+{
+    if (m_editing < 0)
+        return false;
+    const CodeRow &row = m_rows.at(m_editing);
+    return m_isNew || row.name != m_original.name || row.code != m_original.code;
+}
+
 int CodeTableModel::rowCount(const QModelIndex &parent) const
 {
     return parent.isValid() ? 0 : int(m_rows.size());
@@ -109,12 +120,15 @@ QVariant CodeTableModel::headerData(int section, Qt::Orientation orientation, in
 
 Qt::ItemFlags CodeTableModel::flags(const QModelIndex &index) const
 {
-    return QAbstractTableModel::flags(index) | Qt::ItemIsEditable;
+    // While a row is in edit no other row can be edited: it is saved or
+    // cancelled first.
+    const Qt::ItemFlags flags = QAbstractTableModel::flags(index);
+    return m_editing < 0 || index.row() == m_editing ? flags | Qt::ItemIsEditable : flags;
 }
 
 bool CodeTableModel::setData(const QModelIndex &index, const QVariant &value, int role)
 {
-    if (!index.isValid() || role != Qt::EditRole)
+    if (!index.isValid() || role != Qt::EditRole || !(flags(index) & Qt::ItemIsEditable))
         return false;
     beginEdit(index.row());
     CodeRow &row = m_rows[index.row()];
@@ -136,6 +150,33 @@ bool CodeTableModel::setData(const QModelIndex &index, const QVariant &value, in
     return true;
 }
 
+namespace {
+// The grid: it can close a cell editor without taking its text, and lets
+// the screen see its keys first.
+class CodeGrid : public QTableView
+{
+public:
+    using QTableView::QTableView;
+
+    void discardEditor(const QModelIndex &index)
+    {
+        if (QWidget *editor = indexWidget(index))
+            closeEditor(editor, QAbstractItemDelegate::NoHint);
+    }
+
+    std::function<bool(const QKeyEvent *)> handleKey;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        if (handleKey && handleKey(event))
+            event->accept();
+        else
+            QTableView::keyPressEvent(event);
+    }
+};
+} // namespace
+
 CodeTableScreen::CodeTableScreen(QSqlDatabase db, CodeTableDescription table, QWidget *parent)
     : QDialog(parent)
     , m_db(std::move(db))
@@ -156,7 +197,8 @@ CodeTableScreen::CodeTableScreen(QSqlDatabase db, CodeTableDescription table, QW
                                         Navigator::Last, Navigator::Insert, Navigator::Delete,
                                         Navigator::Edit, Navigator::Post, Navigator::Cancel,
                                         Navigator::Refresh});
-    DBGrid1 = new QTableView(this);
+    auto *grid = new CodeGrid(this);
+    DBGrid1 = grid;
     DBGrid1->setObjectName(u"DBGrid1"_s);
     DBGrid1->setModel(m_model);
     DBGrid1->setSelectionBehavior(QAbstractItemView::SelectItems);
@@ -173,6 +215,25 @@ CodeTableScreen::CodeTableScreen(QSqlDatabase db, CodeTableDescription table, QW
     layout->addLayout(panel);
     layout->addWidget(DBNavigator1);
     layout->addWidget(DBGrid1, 1);
+
+    // Keys of the grid while no cell editor is open: Insert adds a row,
+    // Ctrl+Delete deletes the current one, Escape cancels the row in edit
+    // (and only closes the screen when there is none).
+    grid->handleKey = [this](const QKeyEvent *event) {
+        if (event->key() == Qt::Key_Insert && event->modifiers() == Qt::NoModifier) {
+            insertRow();
+            return true;
+        }
+        if (event->key() == Qt::Key_Delete && event->modifiers() == Qt::ControlModifier) {
+            deleteRow();
+            return true;
+        }
+        if (event->key() == Qt::Key_Escape && m_model->editingRow() >= 0) {
+            cancel();
+            return true;
+        }
+        return false;
+    };
 
     connect(GDes, &QLineEdit::textChanged, this, &CodeTableScreen::Busca);
     connect(DBGrid1->horizontalHeader(), &QHeaderView::sectionClicked, this, [this] {
@@ -230,6 +291,8 @@ void CodeTableScreen::showEvent(QShowEvent *event)
 
 void CodeTableScreen::Busca()
 {
+    if (!post())
+        cancel();
     const bool byName = m_sortState == 1;
     m_sortState = byName ? 2 : 1;
     load(byName);
@@ -252,12 +315,12 @@ void CodeTableScreen::load(bool orderByName)
 
 void CodeTableScreen::refresh()
 {
-    commitOpenEditor();
-    const QVariant code = DBGrid1->currentIndex().isValid()
-                              ? m_model->row(DBGrid1->currentIndex().row()).code
-                              : QVariant();
+    if (!post())
+        return;
+    const QModelIndex current = DBGrid1->currentIndex();
+    const QVariant code = current.isValid() ? m_model->row(current.row()).code : QVariant();
     load(m_orderByName);
-    selectCode(code);
+    selectCode(code, current.isValid() ? current.column() : 1);
 }
 
 void CodeTableScreen::commitOpenEditor()
@@ -272,18 +335,35 @@ void CodeTableScreen::commitOpenEditor()
     m_moving = false;
 }
 
-void CodeTableScreen::selectCode(const QVariant &code)
+void CodeTableScreen::discardOpenEditor()
+{
+    const QModelIndex current = DBGrid1->currentIndex();
+    if (!current.isValid())
+        return;
+    auto *grid = static_cast<CodeGrid *>(DBGrid1);
+    for (int column = 0; column < m_model->columnCount(); ++column)
+        grid->discardEditor(m_model->index(current.row(), column));
+}
+
+void CodeTableScreen::selectCode(const QVariant &code, int column)
 {
     if (code.isNull())
         return;
     for (int i = 0; i < m_model->rowCount(); ++i) {
         if (m_model->row(i).code.toLongLong() == code.toLongLong()) {
-            m_moving = true;
-            DBGrid1->setCurrentIndex(m_model->index(i, 1));
-            m_moving = false;
+            selectRow(i, column);
             return;
         }
     }
+}
+
+void CodeTableScreen::selectRow(int row, int column)
+{
+    if (row < 0 || row >= m_model->rowCount())
+        return;
+    m_moving = true;
+    DBGrid1->setCurrentIndex(m_model->index(row, column));
+    m_moving = false;
 }
 
 bool CodeTableScreen::post()
@@ -293,6 +373,10 @@ bool CodeTableScreen::post()
     if (editing < 0)
         return true;
     CodeRow row = m_model->row(editing);
+    if (!m_model->editingChanged()) {
+        m_model->finishEdit(row);
+        return true;
+    }
     switch (saveCodeRow(m_db, m_table, m_model->originalCode(), row)) {
     case CodeSaveOutcome::Saved:
         m_model->finishEdit(row);
@@ -302,9 +386,7 @@ bool CodeTableScreen::post()
     case CodeSaveOutcome::EmptyName:
     case CodeSaveOutcome::CodeInUse:
     case CodeSaveOutcome::Failed:
-        m_moving = true;
-        DBGrid1->setCurrentIndex(m_model->index(editing, 1));
-        m_moving = false;
+        selectRow(editing);
         return false;
     }
     return false;
@@ -312,6 +394,7 @@ bool CodeTableScreen::post()
 
 void CodeTableScreen::cancel()
 {
+    discardOpenEditor();
     m_moving = true;
     m_model->cancelEdit();
     m_moving = false;
@@ -322,9 +405,7 @@ void CodeTableScreen::insertRow()
     if (!post())
         return;
     const int index = m_model->appendRow();
-    m_moving = true;
-    DBGrid1->setCurrentIndex(m_model->index(index, 1));
-    m_moving = false;
+    selectRow(index);
     DBGrid1->edit(m_model->index(index, 1));
 }
 
@@ -332,6 +413,8 @@ void CodeTableScreen::editRow()
 {
     const QModelIndex current = DBGrid1->currentIndex();
     if (!current.isValid())
+        return;
+    if (m_model->editingRow() != current.row() && !post())
         return;
     m_model->beginEdit(current.row());
     DBGrid1->edit(current);
@@ -350,16 +433,24 @@ void CodeTableScreen::deleteRow()
         return;
     cancel();
     const QVariant code = m_model->row(current.row()).code;
-    if (deleteCodeRow(m_db, m_table, code) == CodeDeleteOutcome::Deleted)
+    if (deleteCodeRow(m_db, m_table, code) == CodeDeleteOutcome::Deleted) {
+        // The row that took the deleted one's place becomes current.
         load(m_orderByName);
+        selectRow(std::min(current.row(), m_model->rowCount() - 1), current.column());
+    }
 }
 
 void CodeTableScreen::currentRowChanged(const QModelIndex &current, const QModelIndex &previous)
 {
     if (m_moving || !previous.isValid() || previous.row() == current.row())
         return;
-    if (m_model->editingRow() == previous.row())
-        post();
+    if (m_model->editingRow() != previous.row())
+        return;
+    // Leaving the row saves it; the list is then re-read, and the row moved
+    // to stays current.
+    const QVariant target = current.isValid() ? m_model->row(current.row()).code : QVariant();
+    if (post())
+        selectCode(target, current.column());
 }
 
 void CodeTableScreen::reject()

@@ -27,6 +27,8 @@ public:
     int editingRow() const { return m_editing; }
     bool editingNewRow() const { return m_editing >= 0 && m_original.code.isNull() && m_isNew; }
     QVariant originalCode() const { return m_isNew ? QVariant() : m_original.code; }
+    // Whether the row in edit is new or differs from what was read.
+    bool editingChanged() const;
 
     int appendRow();        // a new row with an empty name, in edit
     void beginEdit(int index);
@@ -58,9 +60,11 @@ class CodeTableScreen : public QDialog
 public:
     CodeTableScreen(QSqlDatabase db, CodeTableDescription table, QWidget *parent = nullptr);
 
-    // The search; each run alternates the order between name and code.
+    // The search; each run alternates the order between name and code. A row
+    // in edit is saved first, or discarded when it cannot be saved.
     void Busca();
-    // Re-reads the rows with the last search and order.
+    // Saves a row in edit, then re-reads the rows with the last search and
+    // order; a row that cannot be saved stays in edit and nothing is re-read.
     void refresh();
     bool post();
     void cancel();
@@ -87,8 +91,10 @@ protected:
 
 private:
     void load(bool orderByName);
-    void selectCode(const QVariant &code);
+    void selectCode(const QVariant &code, int column = 1);
+    void selectRow(int row, int column = 1);
     void commitOpenEditor();
+    void discardOpenEditor();
     void currentRowChanged(const QModelIndex &current, const QModelIndex &previous);
 
     QSqlDatabase m_db;

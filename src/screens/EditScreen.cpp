@@ -2,15 +2,19 @@
 
 #include "DateField.h"
 #include "EnterNavigation.h"
+#include "PagedQueryModel.h"
 #include "app/MessageService.h"
 #include "db/DbError.h"
 #include "db/Sql.h"
 #include "db/Transaction.h"
 
 #include <QComboBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
 #include <QIntValidator>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QSqlField>
 
 using namespace Qt::StringLiterals;
@@ -42,9 +46,11 @@ QMetaType::Type EditScreen::columnType(const QString &column) const
                      : QMetaType::Type(m_record.field(index).metaType().id());
 }
 
-void EditScreen::bind(const QString &column, QWidget *field)
+void EditScreen::bind(const QString &column, QWidget *field, const QString &format)
 {
     m_fields.insert(column.toUpper(), field);
+    if (!format.isEmpty())
+        m_formats.insert(column.toUpper(), format);
     if (auto *edit = qobject_cast<QLineEdit *>(field)) {
         const QMetaType::Type type = columnType(column.toUpper());
         if (type == QMetaType::Int || type == QMetaType::LongLong || type == QMetaType::Short)
@@ -65,6 +71,74 @@ void EditScreen::setFieldOrder(const QList<QWidget *> &order)
     }
     auto *navigation = new EnterNavigation(this, targets, true);
     Q_UNUSED(navigation);
+}
+
+template<typename Field>
+Field *EditScreen::addField(const QString &label, const QString &name, Field *field)
+{
+    if (!m_form) {
+        m_form = new QFormLayout(this);
+        m_form->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
+    }
+    field->setObjectName(name);
+    m_form->addRow(label, field);
+    m_formOrder << field;
+    return field;
+}
+
+QLineEdit *EditScreen::addText(const QString &label, const QString &name, const QString &column)
+{
+    auto *edit = addField(label, name, new QLineEdit(this));
+    bind(column, edit);
+    // As wide as the column allows, up to 40 characters; numbers 8.
+    const int chars = edit->maxLength() < 32767 ? std::min(edit->maxLength(), 40) : 8;
+    edit->setMinimumWidth(edit->fontMetrics().horizontalAdvance(u'n') * chars + 16);
+    return edit;
+}
+
+QLineEdit *EditScreen::addNumber(const QString &label, const QString &name, const QString &column,
+                                 int highest, const QString &format)
+{
+    auto *edit = addField(label, name, new QLineEdit(this));
+    bind(column, edit, format);
+    // The validator refuses a digit too many as it is typed.
+    edit->setValidator(new QIntValidator(0, highest, edit));
+    const int digits = int(QString::number(highest).size());
+    edit->setMaximumWidth(edit->fontMetrics().horizontalAdvance(u'0') * (digits + 2) + 12);
+    return edit;
+}
+
+QComboBox *EditScreen::addChoice(const QString &label, const QString &name, const QString &column,
+                                 const QList<std::pair<QString, QString>> &entries)
+{
+    auto *combo = addField(label, name, new QComboBox(this));
+    for (const auto &[shown, stored] : entries)
+        combo->addItem(shown, stored);
+    bind(column, combo);
+    return combo;
+}
+
+DateField *EditScreen::addDate(const QString &label, const QString &name, const QString &column)
+{
+    auto *date = addField(label, name, new DateField(this));
+    bind(column, date);
+    return date;
+}
+
+QPushButton *EditScreen::addConfirm()
+{
+    auto *button = new QPushButton(u"&Confirma"_s, this);
+    button->setObjectName(u"BConf"_s);
+    button->setAutoDefault(false);
+    auto *row = new QHBoxLayout;
+    row->addStretch();
+    row->addWidget(button);
+    if (!m_form)
+        m_form = new QFormLayout(this);
+    m_form->addRow(row);
+    connect(button, &QPushButton::clicked, this, &EditScreen::BConfClick);
+    setFieldOrder(m_formOrder + QList<QWidget *>{button});
+    return button;
 }
 
 QVariant EditScreen::fieldValue(QWidget *field, const QString &column) const
@@ -92,10 +166,13 @@ QVariant EditScreen::fieldValue(QWidget *field, const QString &column) const
     return {};
 }
 
-void EditScreen::setFieldValue(QWidget *field, const QString &, const QVariant &value)
+void EditScreen::setFieldValue(QWidget *field, const QString &column, const QVariant &value)
 {
     if (auto *edit = qobject_cast<QLineEdit *>(field)) {
-        edit->setText(value.isNull() ? QString() : value.toString());
+        const QString format = m_formats.value(column);
+        edit->setText(value.isNull()        ? QString()
+                      : format.isEmpty() ? value.toString()
+                                         : PagedQueryModel::format(value, format));
     } else if (auto *combo = qobject_cast<QComboBox *>(field)) {
         const int index = combo->findData(value.toString());
         if (index >= 0)

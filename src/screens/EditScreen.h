@@ -6,7 +6,16 @@
 #include <QSqlRecord>
 #include <QVariant>
 
+#include <utility>
+
+class QComboBox;
+class QFormLayout;
+class QLineEdit;
+class QPushButton;
+
 namespace livrana::screens {
+
+class DateField;
 
 // The edit screen of one record: fields bound to its columns, opened for a
 // new record or for an existing key, saved by "&Confirma" after the screen's
@@ -41,10 +50,25 @@ public:
 protected:
     // Binds a field (QLineEdit, QComboBox with stored values as item data,
     // DateField, QPlainTextEdit) to a column; text fields take at most the
-    // column's width. The order of binding is the order of Enter.
-    void bind(const QString &column, QWidget *field);
+    // column's width. The order of binding is the order of Enter. A number
+    // field may be shown with a grid format ("000000": zero-padded).
+    void bind(const QString &column, QWidget *field, const QString &format = QString());
     // Finishes the field order (fields and then the confirm button).
     void setFieldOrder(const QList<QWidget *> &order);
+
+    // A form of labelled fields in one column, each bound to its column as it
+    // is added; the order of adding is the order of Tab and Enter. A screen
+    // that lays out its fields itself uses bind() and setFieldOrder() instead.
+    QLineEdit *addText(const QString &label, const QString &name, const QString &column);
+    // A number from 0 to `highest`, shown with `format` ("000000") when given.
+    QLineEdit *addNumber(const QString &label, const QString &name, const QString &column,
+                         int highest, const QString &format = QString());
+    // A drop-down of (shown, stored) entries.
+    QComboBox *addChoice(const QString &label, const QString &name, const QString &column,
+                         const QList<std::pair<QString, QString>> &entries);
+    DateField *addDate(const QString &label, const QString &name, const QString &column);
+    // "&Confirma" (BConf) under the fields: ends the form and its field order.
+    QPushButton *addConfirm();
 
     // New record: every column empty (texts ""), the key proposed or 0.
     virtual void Novo();
@@ -74,6 +98,12 @@ private:
     bool m_new = true;
     QHash<QString, QWidget *> m_fields;
     QHash<QString, int> m_widths;
+    QHash<QString, QString> m_formats;
+    QFormLayout *m_form = nullptr;
+    QList<QWidget *> m_formOrder;
+
+    template<typename Field>
+    Field *addField(const QString &label, const QString &name, Field *field);
 };
 
 } // namespace livrana::screens

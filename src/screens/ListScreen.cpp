@@ -37,6 +37,7 @@ ListScreen::ListScreen(QSqlDatabase db, ListScreenDescription description, Mode 
     GDes = new QLineEdit(panel);
     GDes->setObjectName(u"GDes"_s);
     GDes->setMinimumWidth(180);
+    GDes->setMaxLength(100);
     row->addWidget(GDes, 1);
     BBusca = new QPushButton(u"&Busca"_s, panel);
     BBusca->setObjectName(u"BBusca"_s);
@@ -160,12 +161,12 @@ void ListScreen::BBuscaClick()
     QList<int> choices;
     for (const ListChoice &filter : m_description.query.filters)
         choices << m_filters.value(filter.name)->currentIndex();
-    const ListStatements statements =
+    m_statements =
         buildListStatements(m_description.query, GDes->text(), choices, GOrd->currentIndex());
     try {
         if (GQtd)
-            GQtd->setText(PagedQueryModel::format(countRows(m_db, statements), u"###,##0"_s));
-        m_model->setQuery(m_db, statements.list, statements.binds);
+            GQtd->setText(PagedQueryModel::format(countRows(m_db, m_statements), u"###,##0"_s));
+        m_model->setQuery(m_db, m_statements.list, m_statements.binds);
     } catch (const db::DbError &e) {
         messages().error(e.message());
     }
@@ -177,6 +178,9 @@ void ListScreen::refresh()
 {
     const int row = DBGrid1->currentIndex().isValid() ? DBGrid1->currentIndex().row() : 0;
     try {
+        // The counter follows the rows: a row added or deleted counts.
+        if (GQtd && !m_statements.count.isEmpty())
+            GQtd->setText(PagedQueryModel::format(countRows(m_db, m_statements), u"###,##0"_s));
         m_model->refresh();
     } catch (const db::DbError &e) {
         messages().error(e.message());

@@ -95,6 +95,7 @@ private:
     QHash<QString, QComboBox *> m_filters;
     std::function<void(bool)> m_editor;
     std::function<void()> m_printer;
+    ListStatements m_statements; // of the last search
     bool m_shown = false;
 };
 

@@ -11,6 +11,20 @@ using namespace Qt::StringLiterals;
 
 namespace livrana::screens {
 
+ColourRule activeRowColours(int firstColumns)
+{
+    return [firstColumns](const QSqlRecord &row, int column) -> std::optional<CellColours> {
+        if (column >= firstColumns)
+            return std::nullopt;
+        const QString active = row.value(u"ATIVO"_s).toString();
+        if (active == u"S"_s)
+            return CellColours{QColor(0, 0, 255), QColor(Qt::white)};
+        if (active == u"N"_s)
+            return CellColours{QColor(255, 0, 0), QColor(Qt::white)};
+        return std::nullopt;
+    };
+}
+
 PagedQueryModel::PagedQueryModel(QObject *parent)
     : QAbstractTableModel(parent)
 {

@@ -33,6 +33,11 @@ struct CellColours
 };
 using ColourRule = std::function<std::optional<CellColours>(const QSqlRecord &row, int column)>;
 
+// The rule of the registers of people: in the first `firstColumns` columns, a
+// row whose ATIVO is "S" shows blue on white, one whose ATIVO is "N" red on
+// white; other cells keep the grid's colours.
+ColourRule activeRowColours(int firstColumns);
+
 // The rows of a list, read a page at a time as the grid scrolls. Each page is
 // read in a transaction of its own, so no cursor outlives its transaction and
 // other workstations' changes show on the next search or refresh.
