@@ -13,6 +13,13 @@
 #include "db/DbError.h"
 #include "db/Sql.h"
 #include "db/Transaction.h"
+#include "registers/Institution.h"
+#include "registers/TFCadAutores.h"
+#include "registers/TFCadClassLiter.h"
+#include "registers/TFCadEditoras.h"
+#include "registers/TFCadEmpresa.h"
+#include "registers/TFCadFuncionarios.h"
+#include "registers/TFCadLeitores.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -46,6 +53,11 @@ const QStringList kCalculators = {u"gnome-calculator"_s, u"kcalc"_s, u"galculato
                                   u"mate-calc"_s, u"xcalc"_s};
 const QStringList kEditors = {u"gnome-text-editor"_s, u"gedit"_s, u"kate"_s,
                               u"mousepad"_s, u"xed"_s, u"featherpad"_s};
+
+QString captionFor(const QString &dono)
+{
+    return u"Sistema de Admin.de Bilbioteca-Zelora ("_s + dono + u")"_s;
+}
 
 // The main menu: component name, caption, and the submenu it belongs to.
 struct MenuEntry
@@ -265,6 +277,14 @@ void TFPrincipal::buildMenu()
         m_menu.insert(name, action);
     }
 
+    setScreenOpener(u"MnPBBag011001"_s, [this] { CadastroDeEmpresa(); });
+    setScreenOpener(u"Funcionrios1"_s,
+                    [this] { registers::openEmployees(FDConnection(), DtaTrab, this); });
+    setScreenOpener(u"Leitores1"_s, [this] { registers::openReaders(FDConnection(), this); });
+    setScreenOpener(u"Autores1"_s, [this] { registers::openAuthors(FDConnection(), this); });
+    setScreenOpener(u"Editoras1"_s, [this] { registers::openPublishers(FDConnection(), this); });
+    setScreenOpener(u"ClassificaoLiterria1"_s,
+                    [this] { registers::openLiteraryClasses(FDConnection(), this); });
     setScreenOpener(u"MenuItem3"_s, [this] {
         access::TFZEL_TrocaSenha screen(FDConnection(), session.CodigoDoUsuario, this);
         screen.exec();
@@ -296,12 +316,53 @@ void TFPrincipal::runMenuEntry(const QString &name)
 
 void TFPrincipal::openWithInstitutionCheck(const QString &name)
 {
+    if (!VerCadEmpresa())
+        CadastroDeEmpresa();
     const auto opener = m_openers.value(name);
     if (!opener) {
         messages().information(u"Esta opção ainda não está disponível nesta versão."_s);
         return;
     }
     opener();
+}
+
+bool TFPrincipal::VerCadEmpresa()
+{
+    try {
+        return registers::checkInstitution(FDConnection(), session.VNomeDoOperador);
+    } catch (const db::DbError &e) {
+        messages().error(e.message());
+        return false;
+    }
+}
+
+void TFPrincipal::CadastroDeEmpresa()
+{
+    registers::TFCadEmpresa screen(FDConnection(), DirHist, configSearchFolders(DirAplic), this);
+    // A confirmed background is shown at once.
+    connect(&screen, &registers::TFCadEmpresa::backgroundSaved, ImgFrente, &BackgroundView::setPicture);
+    screen.exec();
+    refreshInstitution();
+}
+
+void TFPrincipal::refreshInstitution()
+{
+    // The name in the caption and the status bar, and the row the reports
+    // take the logo from, follow a registration at once.
+    try {
+        const QSqlDatabase db = FDConnection();
+        db::Transaction transaction(db);
+        QSqlQuery query = db::run(db, u"Select * from EMPRESAS Where COD_EMPRESA=1"_s);
+        m_institution = query.next() ? query.record() : QSqlRecord();
+        transaction.commit();
+    } catch (const db::DbError &e) {
+        messages().error(e.message());
+        return;
+    }
+    if (!m_institution.isEmpty() && !m_institution.value(u"RAZAO_SOCIAL"_s).isNull())
+        Dono = m_institution.value(u"RAZAO_SOCIAL"_s).toString();
+    m_panels.at(2)->setText(Dono);
+    setWindowTitle(captionFor(Dono));
 }
 
 void TFPrincipal::openAbout()
@@ -369,7 +430,7 @@ bool TFPrincipal::FormShow()
     m_panels.at(0)->setText(u"VERSÃO: "_s + Versao);
     refreshSessionPanels();
     m_panels.at(3)->setText(m_startup.databasePath.left(50));
-    setWindowTitle(u"Sistema de Admin.de Bilbioteca-Zelora ("_s + Dono + u")"_s);
+    setWindowTitle(captionFor(Dono));
     InputBlocker::release();
 
     DtaTrab = QDate::currentDate();

@@ -45,6 +45,11 @@ public:
     void TrocaUsuario();
     void RegEntrada();
     void RegSaida();
+    // The institution check: true when the institution is registered and
+    // complete; may ask about the sample row and report what is missing.
+    bool VerCadEmpresa();
+    // Opens the institution registration.
+    void CadastroDeEmpresa();
 
     QSqlDatabase FDConnection() const;
     bool isConnected() const;
@@ -92,6 +97,7 @@ private:
     void requestTerminate();
     void refreshSessionPanels();
     void loadInstitution();
+    void refreshInstitution();
     void loadParameters();
     void runMenuEntry(const QString &name);
     void openWithInstitutionCheck(const QString &name);

@@ -1,0 +1,45 @@
+#include "TFCadFuncionarios.h"
+
+#include "Employees.h"
+#include "TFCadFuncionarios1.h"
+
+using namespace Qt::StringLiterals;
+
+namespace livrana::registers {
+
+screens::ListScreenDescription employeesListDescription(const QString &objectName)
+{
+    screens::ListScreenDescription description;
+    description.objectName = objectName;
+    description.caption = kEmployeesListCaption;
+    description.size = QSize(1000, 560);
+    description.query = employeesQuery();
+    description.columns = employeesColumns();
+    description.keyField = u"MATRICULA"_s;
+    description.colours = employeesColours();
+    description.deletion = employeesDeletion();
+    return description;
+}
+
+TFCadFuncionarios::TFCadFuncionarios(QSqlDatabase db, QDate workingDate, QWidget *parent)
+    : ListScreen(std::move(db), employeesListDescription(u"FCadFuncionarios"_s), Mode::List, parent)
+    , GAti(filter(u"GAti"_s))
+    , m_workingDate(workingDate)
+{
+    setEditor([this](bool novo) { openEditor(novo); });
+}
+
+void TFCadFuncionarios::openEditor(bool novo)
+{
+    TFCadFuncionarios1 edit(database(), m_workingDate, this);
+    if (edit.open(novo, currentKey()))
+        edit.exec();
+}
+
+void openEmployees(QSqlDatabase db, QDate workingDate, QWidget *parent)
+{
+    TFCadFuncionarios screen(std::move(db), workingDate, parent);
+    screen.exec();
+}
+
+} // namespace livrana::registers
