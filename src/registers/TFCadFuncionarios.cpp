@@ -3,6 +3,9 @@
 #include "Employees.h"
 #include "TFCadFuncionarios1.h"
 
+#include "reports/ListingPrint.h"
+#include "reports/Listings.h"
+
 using namespace Qt::StringLiterals;
 
 namespace livrana::registers {
@@ -27,6 +30,7 @@ TFCadFuncionarios::TFCadFuncionarios(QSqlDatabase db, QDate workingDate, QWidget
     , m_workingDate(workingDate)
 {
     setEditor([this](bool novo) { openEditor(novo); });
+    setPrinter([this] { reports::printListScreen(*this, reports::employeesListingTemplate(), u"Nome"_s); });
 }
 
 void TFCadFuncionarios::openEditor(bool novo)

@@ -3,6 +3,9 @@
 #include "Readers.h"
 #include "TFCadLeitores1.h"
 
+#include "reports/ListingPrint.h"
+#include "reports/Listings.h"
+
 using namespace Qt::StringLiterals;
 
 namespace livrana::registers {
@@ -27,6 +30,7 @@ TFCadLeitores::TFCadLeitores(QSqlDatabase db, QWidget *parent)
     , GSex(filter(u"GSex"_s))
 {
     setEditor([this](bool novo) { openEditor(novo); });
+    setPrinter([this] { reports::printListScreen(*this, reports::readersListingTemplate(), u"Nome"_s); });
 }
 
 void TFCadLeitores::openEditor(bool novo)

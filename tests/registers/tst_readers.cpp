@@ -126,7 +126,7 @@ private Q_SLOTS:
         QCOMPARE(screen.GAti->currentText(), u"Ativos"_s);
         QCOMPARE(screen.GSex->currentText(), u"Todos"_s);
         QVERIFY(screen.BNovo->isVisible());
-        QVERIFY(!screen.BImpr->isVisible());
+        QVERIFY(screen.BImpr->isVisible());
         QVERIFY(screen.DBNavigator1->button(Navigator::Delete));
 
         const QStringList titles
