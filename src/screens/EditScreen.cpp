@@ -286,6 +286,7 @@ bool EditScreen::save()
             const QString sql = u"insert into %1 (%2) values (%3) returning %4"_s.arg(
                 m_table, columns.join(u", "_s), placeholders.join(u", "_s), m_keyColumn);
             const qint64 key = db::insertReturning(m_db, sql, binds);
+            saveDependents(key);
             transaction.commit();
             m_record.setValue(m_keyColumn, key);
             if (QWidget *field = m_fields.value(m_keyColumn))
@@ -300,6 +301,7 @@ bool EditScreen::save()
             db::run(m_db, u"update %1 set %2 where %3 = :LIVRANA_CHAVE"_s.arg(
                               m_table, assignments.join(u", "_s), m_keyColumn),
                     binds);
+            saveDependents(value(m_keyColumn));
             transaction.commit();
             m_loadedKey = value(m_keyColumn);
         }

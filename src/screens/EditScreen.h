@@ -76,6 +76,9 @@ protected:
     virtual void Carrega() {}
     // The screen's checks in their order; false stops the confirmation.
     virtual bool checks() { return true; }
+    // Writes what belongs to the saved record (key as stored) inside the
+    // save's transaction; a DbError thrown here undoes the whole save.
+    virtual void saveDependents(const QVariant &key) { Q_UNUSED(key); }
     // After a successful save: closes the screen unless overridden.
     virtual void afterSave() { accept(); }
 

@@ -23,6 +23,10 @@ ListStatements buildListStatements(const ListQueryDescription &description,
         const ListChoice &filter = description.filters.at(i);
         const int choice = i < filterChoices.size() ? filterChoices.at(i) : filter.initial;
         conditions += filter.clauses.value(choice);
+        if (choice >= 0 && choice < filter.binds.size()) {
+            for (const auto &bind : filter.binds.at(choice))
+                statements.binds.push_back(bind);
+        }
     }
     if (!description.countBase.isEmpty())
         statements.count = description.countBase + conditions;
@@ -69,6 +73,8 @@ DeleteOutcome deleteWithCheck(const QSqlDatabase &db, const DeleteRule &rule, co
             messages().information(rule.refusal);
             return DeleteOutcome::Refused;
         }
+        for (const QString &statement : rule.alsoDelete)
+            db::run(db, statement, {{u"KEY"_s, key}});
         db::run(db, rule.deleteStatement, {{u"KEY"_s, key}});
         transaction.commit();
         return DeleteOutcome::Deleted;

@@ -18,6 +18,10 @@ struct ListChoice
     QStringList entries;
     QStringList clauses; // one per entry; empty text adds nothing
     int initial = 0;
+    // Values bound to the chosen entry's clause, one list per entry (lists of
+    // names read from a table: the clause has the placeholder, the entry the
+    // value). Absent or empty for entries whose clause binds nothing.
+    QList<db::Binds> binds{};
 };
 
 // What a list screen lists: its statements, search columns, filters and order.
@@ -58,6 +62,9 @@ struct DeleteRule
     QString refusal;         // shown when in use
     QString question;        // asked otherwise (caption "ATENÇÃO:", No by default)
     QString deleteStatement; // with :KEY
+    // Statements with :KEY run before the delete statement, in its
+    // transaction (rows that belong to the deleted one).
+    QStringList alsoDelete{};
 };
 
 enum class DeleteOutcome { Refused, Declined, Deleted, Failed };

@@ -1,0 +1,346 @@
+#include "Catalogue.h"
+
+#include "db/DbError.h"
+#include "db/Sql.h"
+#include "db/Text.h"
+#include "db/Transaction.h"
+
+#include <QSet>
+
+using namespace Qt::StringLiterals;
+
+namespace livrana::collection {
+
+namespace {
+
+QStringList names(const QSqlDatabase &db, const QString &sql)
+{
+    db::Transaction transaction(db);
+    QSqlQuery query = db::run(db, sql);
+    QStringList result;
+    while (query.next())
+        result << query.value(1).toString();
+    query.finish();
+    transaction.commit();
+    return result;
+}
+
+// A filter offering "Todos" and then names, each name a pattern on `column`.
+screens::ListChoice nameFilter(const QString &name, const QString &label, const QString &column,
+                               const QStringList &entries)
+{
+    screens::ListChoice choice{name, label, {u"Todos"_s}, {QString()}, 0};
+    choice.binds.append(db::Binds{});
+    const QString clause = u" and (upper(%1) like upper(:%2))"_s.arg(column, name);
+    for (const QString &entry : entries) {
+        choice.entries << entry;
+        choice.clauses << clause;
+        choice.binds.append(db::Binds{{name, u"%"_s + entry + u"%"_s}});
+    }
+    return choice;
+}
+
+struct CodeTableNames
+{
+    QString table;
+    QString key;
+    QString name;
+    QString sequence;
+};
+
+const CodeTableNames &namesOf(CodeTableKind kind)
+{
+    static const CodeTableNames tables[] = {
+        {u"AUTORES"_s, u"COD_AUTOR"_s, u"NOM_AUTOR"_s, u"GEN_AUTORES_ID"_s},
+        {u"CLASSLITERARIA"_s, u"COD_CLASSLIT"_s, u"NOM_CLASS"_s, u"GEN_CLASSLITERARIA_ID"_s},
+        {u"EDITORAS"_s, u"COD_EDITORA"_s, u"NOM_EDITORA"_s, u"GEN_EDITORAS_ID"_s},
+        {u"IDIOMAS"_s, u"COD_IDIOMA"_s, u"IDIOMA"_s, u"GEN_IDIOMAS_ID"_s},
+    };
+    return tables[int(kind)];
+}
+
+// The title's text column that names each code table.
+struct Link
+{
+    CodeTableKind kind;
+    QString textColumn;
+};
+const Link kLinks[] = {
+    {CodeTableKind::Authors, u"AUTOR"_s},
+    {CodeTableKind::LiteraryClasses, u"GENERO"_s},
+    {CodeTableKind::Publishers, u"EDITORA"_s},
+    {CodeTableKind::Languages, u"IDIOMA"_s},
+};
+
+} // namespace
+
+QStringList authorNames(const QSqlDatabase &db)
+{
+    return names(db, u"Select COD_AUTOR,NOM_AUTOR from AUTORES order By NOM_AUTOR"_s);
+}
+
+QStringList literaryClassNames(const QSqlDatabase &db)
+{
+    return names(db, u"Select COD_CLASSLIT,NOM_CLASS from CLASSLITERARIA order By NOM_CLASS"_s);
+}
+
+screens::ListQueryDescription catalogueQuery(const QStringList &authors, const QStringList &classes)
+{
+    screens::ListQueryDescription query;
+    query.listBase = u"select * from BIBL_LIVROS where COD_LIVRO>0"_s;
+    query.searchColumns = {u"Nome"_s,    u"COD_LIVRO"_s, u"GENERO"_s,  u"COD_BARRAS"_s,
+                           u"EDITORA"_s, u"AUTOR"_s,     u"ASSUNTO"_s, u"Idioma"_s};
+    query.filters = {
+        nameFilter(u"GAutor"_s, u"Autor"_s, u"AUTOR"_s, authors),
+        nameFilter(u"GClass"_s, u"Class."_s, u"GENERO"_s, classes),
+        {u"GAti"_s, u"Ativo"_s, {u"Todos"_s, u"Ativos"_s, u"Inativos"_s},
+         {QString(), u" And Ativo='S'"_s, u" And Ativo='N'"_s}, 1},
+    };
+    query.order = {u"GOrd"_s,
+                   u"Ordem "_s,
+                   {u"Código"_s, u"Título/Class."_s, u"Cod.Barras"_s, u"Autor/Título"_s,
+                    u"Class/Título"_s, u"Editora/Título"_s},
+                   {u" Order by COD_LIVRO"_s, u" Order by Nome,COD_LIVRO"_s,
+                    u" Order by COD_BARRAS,COD_LIVRO"_s, u" Order by AUTOR,COD_LIVRO"_s,
+                    u" Order by GENERO,COD_LIVRO"_s, u" Order by EDITORA,COD_LIVRO"_s},
+                   1};
+    return query;
+}
+
+QList<screens::GridColumn> catalogueColumns(bool lookup)
+{
+    const Qt::Alignment left = Qt::AlignLeft | Qt::AlignVCenter;
+    const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
+    const Qt::Alignment centred = Qt::AlignCenter;
+    QList<screens::GridColumn> columns = {
+        {u"Código"_s, u"COD_LIVRO"_s, QString(), right, 6},
+        {u"Tp"_s, u"TIPO"_s, QString(), centred, 2},
+        {u"At"_s, u"ATIVO"_s, QString(), centred, 2},
+        {u"Título"_s, u"NOME"_s, QString(), left, 30},
+        {u"Subtítulo"_s, u"SUBTITULO"_s, QString(), left, 20},
+        {u"Pag."_s, u"QPAGINAS"_s, QString(), right, 4},
+        {u"Local"_s, u"LOCAL"_s, QString(), left, 10},
+        {u"Class.Literária"_s, u"GENERO"_s, QString(), left, 20},
+        {u"Autor"_s, u"AUTOR"_s, QString(), left, 20},
+        {u"Editora"_s, u"EDITORA"_s, QString(), left, 15},
+        {u"Edição"_s, u"EDICAO_DT"_s, QString(), left, 0},
+        {u"Idiona"_s, u"IDIOMA"_s, QString(), left, 10},
+        {u"Assunto"_s, u"ASSUNTO"_s, QString(), left, 20},
+        {u"Tombo"_s, u"TOMBO"_s, QString(), right, 5},
+        {u"Dias Dev"_s, u"DIASDEVOL"_s, QString(), right, 3},
+        {u"Dt.Aquisição"_s, u"DT_AQUISICAO"_s, u"date"_s, left, 0},
+        {u"Cód.Barras"_s, u"COD_BARRAS"_s, QString(), left, 15},
+        {u"ISBN"_s, u"ISBN"_s, QString(), left, 0},
+        {u"CDD"_s, u"CDD"_s, QString(), left, 0},
+    };
+    if (!lookup)
+        columns.append({u"V"_s, u"VERIFICADO"_s, QString(), centred, 0});
+    return columns;
+}
+
+screens::ColourRule catalogueColours()
+{
+    static const QColor blue(0x00, 0x00, 0xFF), red(0xFF, 0x00, 0x00), yellow(0xFF, 0xFF, 0x00),
+        white(0xFF, 0xFF, 0xFF), black(0x00, 0x00, 0x00), purple(0x80, 0x00, 0x80),
+        green(0x00, 0x80, 0x00);
+    constexpr int tipo = 1, ativo = 2, idioma = 11;
+    return [](const QSqlRecord &row, int column) -> std::optional<screens::CellColours> {
+        if (column == tipo) {
+            const QString value = row.value(u"TIPO"_s).toString();
+            if (value == u"L"_s)
+                return screens::CellColours{blue, white};
+            if (value == u"C"_s)
+                return screens::CellColours{red, yellow};
+            if (value == u"D"_s)
+                return screens::CellColours{purple, yellow};
+            if (value == u"F"_s)
+                return screens::CellColours{green, yellow};
+            if (value == u"A"_s)
+                return screens::CellColours{black, yellow};
+        } else if (column == ativo) {
+            const QString value = row.value(u"ATIVO"_s).toString();
+            if (value == u"S"_s)
+                return screens::CellColours{blue, white};
+            if (value == u"N"_s)
+                return screens::CellColours{red, white};
+        } else if (column == idioma && !row.value(u"COD_IDIOMA"_s).isNull()) {
+            switch (row.value(u"COD_IDIOMA"_s).toInt()) {
+            case 1:
+                return screens::CellColours{green, yellow};
+            case 2:
+                return screens::CellColours{blue, red};
+            case 3:
+                return screens::CellColours{red, white};
+            case 4:
+                return screens::CellColours{red, yellow};
+            case 5:
+                return screens::CellColours{black, yellow};
+            default:
+                break;
+            }
+        }
+        return std::nullopt;
+    };
+}
+
+screens::DeleteRule catalogueDeletion()
+{
+    return {u"Select first 1 * from BIBL_LOCACOES where COD_LIVRO=:KEY"_s, kTitleHasLoans,
+            kDeleteTitleQuestion, u"Delete from BIBL_LIVROS where COD_LIVRO=:KEY"_s,
+            {u"Delete from BIBL_LIVR_EX where COD_LIVRO=:KEY"_s}};
+}
+
+qint64 codeForName(const QSqlDatabase &db, CodeTableKind kind, const QString &name, bool *created)
+{
+    if (created)
+        *created = false;
+    const QString wanted = name.trimmed();
+    if (wanted.isEmpty())
+        return 0;
+    const CodeTableNames &t = namesOf(kind);
+    // upper(name) is the expression of the table's index.
+    const QVariant found = db::scalar(
+        db, u"select min(%1) from %2 where upper(%3) = upper(:NOME)"_s.arg(t.key, t.table, t.name),
+        {{u"NOME"_s, wanted}});
+    if (found.isValid() && !found.isNull())
+        return found.toLongLong();
+    const int width = db::characterWidths(db, t.table).value(t.name, int(wanted.size()));
+    const qint64 code = db::insertReturning(
+        db, u"insert into %1 (%2, %3) values (0, :NOME) returning %2"_s.arg(t.table, t.key, t.name),
+        {{u"NOME"_s, db::cutToWidth(wanted, width)}});
+    if (created)
+        *created = true;
+    return code;
+}
+
+int completeCopies(const QSqlDatabase &db, qint64 title, qint64 copies, const QString &ativo)
+{
+    if (copies <= 0)
+        return 0;
+    QSet<qint64> present;
+    QSqlQuery query = db::run(db,
+                              u"select COD_EXEMPLAR from BIBL_LIVR_EX where COD_LIVRO = :LIVRO "
+                              u"and COD_EXEMPLAR between 1 and :QTD"_s,
+                              {{u"LIVRO"_s, title}, {u"QTD"_s, copies}});
+    while (query.next())
+        present.insert(query.value(0).toLongLong());
+    query.finish();
+    const QString active = ativo.isEmpty() ? u"S"_s : ativo;
+    int added = 0;
+    for (qint64 copy = 1; copy <= copies; ++copy) {
+        if (present.contains(copy))
+            continue;
+        db::run(db,
+                u"insert into BIBL_LIVR_EX (COD_LIVRO, COD_EXEMPLAR, ATIVO, SEQ_LOCACAO) "
+                u"values (:LIVRO, :EXEMPLAR, :ATIVO, 0)"_s,
+                {{u"LIVRO"_s, title}, {u"EXEMPLAR"_s, copy}, {u"ATIVO"_s, active}});
+        ++added;
+    }
+    return added;
+}
+
+RepairResult repairCatalogue(const QSqlDatabase &db, const RepairProgress &progress)
+{
+    struct Unlinked
+    {
+        qint64 code;
+        QStringList names; // in the order of kLinks
+    };
+    struct Counted
+    {
+        qint64 code;
+        QVariant copies;
+        QString ativo;
+        qint64 present;
+    };
+    QList<Unlinked> unlinked;
+    QList<Counted> titles;
+    {
+        db::Transaction transaction(db);
+        // Sequences first: rows added to the code tables take their keys there.
+        for (const Link &link : kLinks) {
+            const CodeTableNames &t = namesOf(link.kind);
+            db::alignSequence(db, t.sequence, t.key, t.table);
+        }
+        QSqlQuery query = db::run(db, u"select COD_LIVRO, AUTOR, GENERO, EDITORA, IDIOMA "
+                                      u"from BIBL_LIVROS where COD_AUTOR=0 Order By Nome"_s);
+        while (query.next())
+            unlinked.append({query.value(0).toLongLong(),
+                             {query.value(1).toString(), query.value(2).toString(),
+                              query.value(3).toString(), query.value(4).toString()}});
+        query.finish();
+        // The copies each title already has among 1..QTD_EXEMPLARES: only the
+        // titles short of copies need a transaction of their own.
+        query = db::run(db, u"select L.COD_LIVRO, L.QTD_EXEMPLARES, L.ATIVO, "
+                            u"(select count(*) from BIBL_LIVR_EX E where E.COD_LIVRO = L.COD_LIVRO "
+                            u"and E.COD_EXEMPLAR between 1 and L.QTD_EXEMPLARES) "
+                            u"from BIBL_LIVROS L Order By L.COD_LIVRO"_s);
+        while (query.next())
+            titles.append({query.value(0).toLongLong(), query.value(1), query.value(2).toString(),
+                           query.value(3).toLongLong()});
+        query.finish();
+        transaction.commit();
+    }
+
+    RepairResult result;
+    const int total = int(unlinked.size() + titles.size());
+    int done = 0;
+    const auto step = [&] { return !progress || progress(++done, total); };
+
+    for (const Unlinked &title : std::as_const(unlinked)) {
+        try {
+            db::Transaction transaction(db);
+            QStringList assignments;
+            db::Binds binds;
+            int created = 0;
+            for (std::size_t i = 0; i < std::size(kLinks); ++i) {
+                bool added = false;
+                const qint64 code = codeForName(db, kLinks[i].kind, title.names.at(qsizetype(i)), &added);
+                created += added ? 1 : 0;
+                if (code > 0) {
+                    const QString key = namesOf(kLinks[i].kind).key;
+                    assignments << u"%1 = :%1"_s.arg(key);
+                    binds.push_back({key, code});
+                }
+            }
+            if (!assignments.isEmpty()) {
+                binds.push_back({u"LIVRO"_s, title.code});
+                db::run(db, u"update BIBL_LIVROS set %1 where COD_LIVRO = :LIVRO"_s.arg(
+                                assignments.join(u", "_s)),
+                        binds);
+            }
+            transaction.commit();
+            result.namesCreated += created;
+            result.titlesLinked += assignments.isEmpty() ? 0 : 1;
+        } catch (const db::DbError &) {
+            ++result.failures;
+        }
+        if (!step())
+            return result;
+    }
+
+    for (const Counted &title : std::as_const(titles)) {
+        const bool noCount = title.copies.isNull();
+        const qint64 copies = noCount ? 1 : title.copies.toLongLong();
+        if (noCount || title.present < copies) {
+            try {
+                db::Transaction transaction(db);
+                if (noCount)
+                    db::run(db,
+                            u"update BIBL_LIVROS set QTD_EXEMPLARES = 1 where COD_LIVRO = :LIVRO"_s,
+                            {{u"LIVRO"_s, title.code}});
+                const int added = completeCopies(db, title.code, copies, title.ativo);
+                transaction.commit();
+                result.copiesCreated += added;
+                ++result.titlesCompleted;
+            } catch (const db::DbError &) {
+                ++result.failures;
+            }
+        }
+        if (!step())
+            return result;
+    }
+    return result;
+}
+
+} // namespace livrana::collection

@@ -1,0 +1,79 @@
+#pragma once
+
+#include "screens/EditScreen.h"
+
+#include <QHash>
+#include <QSqlDatabase>
+
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+
+namespace livrana::screens {
+class DateField;
+}
+
+namespace livrana::collection {
+
+// "Cadastro de Livros": one title and its copies. Author, literary class,
+// publisher and language are chosen from their code tables; the chosen names
+// are written into the title's text columns as well, which the catalogue's
+// search, filters and listings read. Confirming saves the title and adds the
+// copy rows it lacks, in one transaction, and closes the screen.
+class TFCadLivros1 : public screens::EditScreen
+{
+    Q_OBJECT
+
+public:
+    // `aspas` is removed from typed titles (PARAMETROS.ASPAS_SIMPLES).
+    explicit TFCadLivros1(QSqlDatabase db, const QString &aspas = QString(),
+                          QWidget *parent = nullptr);
+
+    // A new title, or the stored title `key`; false when it is gone.
+    bool open(bool novo, const QVariant &key);
+
+    // The checks run when their field is left.
+    void GTitExit();
+    void GBarExit();
+    void GDiasExit();
+    void GQtdExit();
+
+    QLineEdit *GCod = nullptr;
+    QLineEdit *GBar = nullptr;
+    QLineEdit *GISBN = nullptr;
+    QLineEdit *GCDD = nullptr;
+    QComboBox *GAtivo = nullptr;
+    QLineEdit *GTit = nullptr;
+    QLineEdit *GSub = nullptr;
+    QLineEdit *GAss = nullptr;
+    QComboBox *GTip = nullptr;
+    QComboBox *GAutor = nullptr;
+    QComboBox *GClass = nullptr;
+    QComboBox *GEditora = nullptr;
+    QLineEdit *GEdicao = nullptr;
+    QLineEdit *GPag = nullptr;
+    QComboBox *GIdioma = nullptr;
+    QLineEdit *GDias = nullptr;
+    QLineEdit *GQtd = nullptr;
+    screens::DateField *GDtAq = nullptr;
+    QLineEdit *GTombo = nullptr;
+    QLineEdit *GLocal = nullptr;
+    QPushButton *BConf = nullptr;
+
+protected:
+    void Novo() override;
+    bool checks() override;
+    void saveDependents(const QVariant &key) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    using Entries = QList<std::pair<QString, QString>>;
+    Entries codeEntries(const QString &sql);
+    void refocus(QWidget *field);
+
+    QString m_aspas;
+    bool m_refocusing = false;
+    QHash<QString, int> m_widths;
+};
+
+} // namespace livrana::collection
