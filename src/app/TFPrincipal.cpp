@@ -14,6 +14,7 @@
 #include "db/Sql.h"
 #include "db/Transaction.h"
 #include "registers/Institution.h"
+#include "collection/TFCadLivros.h"
 #include "registers/TFCadAutores.h"
 #include "registers/TFCadClassLiter.h"
 #include "registers/TFCadEditoras.h"
@@ -280,6 +281,7 @@ void TFPrincipal::buildMenu()
     setScreenOpener(u"MnPBBag011001"_s, [this] { CadastroDeEmpresa(); });
     setScreenOpener(u"Funcionrios1"_s,
                     [this] { registers::openEmployees(FDConnection(), DtaTrab, this); });
+    setScreenOpener(u"Livros1"_s, [this] { collection::openCatalogue(FDConnection(), this, Aspas); });
     setScreenOpener(u"Leitores1"_s, [this] { registers::openReaders(FDConnection(), this); });
     setScreenOpener(u"Autores1"_s, [this] { registers::openAuthors(FDConnection(), this); });
     setScreenOpener(u"Editoras1"_s, [this] { registers::openPublishers(FDConnection(), this); });

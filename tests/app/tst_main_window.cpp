@@ -328,6 +328,33 @@ private Q_SLOTS:
         QCOMPARE(action->objectName(), name);
     }
 
+    void registerEntriesOpenTheirScreens_data()
+    {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("authors") << u"Autores1"_s << u"Manutenção de Autores"_s;
+        QTest::newRow("publishers") << u"Editoras1"_s << u"Manutenção de Editoras"_s;
+        QTest::newRow("classes") << u"ClassificaoLiterria1"_s << u"Manutenção de Classificação Literária"_s;
+        QTest::newRow("password") << u"MenuItem3"_s << u"Troca Senha"_s;
+    }
+    void registerEntriesOpenTheirScreens()
+    {
+        QFETCH(QString, entry);
+        QFETCH(QString, caption);
+        Installation installation;
+        access::prepareUsers(installation.db());
+        installation.exec(u"update PARAMETROS set CONTROLA_ACESSO='N' where NUMERO1=1"_s);
+        TFPrincipal window;
+        window.show();
+        QString shown;
+        test::whenModalShows<QDialog>([&](QDialog *screen) {
+            shown = screen->windowTitle();
+            screen->reject();
+        });
+        window.menuAction(entry)->trigger();
+        QCOMPARE(shown, caption);
+    }
+
     void toolbarHints()
     {
         Installation installation;

@@ -1,0 +1,61 @@
+// Times one keystroke in the readers' list: the count and the first screenful
+// of the list, through the same statements and model the screen uses, over a
+// register of many readers. Each keystroke of a few typed words is timed.
+
+#include "BenchSupport.h"
+
+#include "registers/Readers.h"
+#include "screens/ListQuery.h"
+#include "screens/PagedQueryModel.h"
+
+using namespace Qt::StringLiterals;
+using namespace livrana;
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    const bench::Options options(QCoreApplication::arguments(), {{u"readers"_s, 50'000}, {u"rounds"_s, 5}},
+                                 u"bench_reader_search [--readers N] [--rounds N]"_s);
+
+    bench::ScratchDatabase database(u"bench"_s);
+    db::DemoSize size;
+    size.titles = 10;
+    size.readers = options.value(u"readers"_s);
+    size.employees = 1;
+    size.loans = 0;
+    QElapsedTimer seeding;
+    seeding.start();
+    const db::DemoCounts counts = db::seedDemo(database.db(), size);
+    bench::out() << bench::describe(counts) << u" em "_s << seeding.elapsed() << u" ms\n"_s;
+
+    const screens::ListQueryDescription readers = registers::readersQuery();
+    QList<int> filters;
+    for (const screens::ListChoice &filter : readers.filters)
+        filters << filter.initial;
+    screens::PagedQueryModel model;
+    model.setColumns(registers::readersColumns());
+
+    const QStringList words = {u"maria"_s, u"silva"_s, u"23"_s, u"são paulo"_s, u"xyz"_s};
+    bench::Timings all;
+    for (int round = 0; round < options.value(u"rounds"_s); ++round) {
+        for (const QString &word : words) {
+            for (qsizetype typed = 1; typed <= word.size(); ++typed) {
+                QElapsedTimer timer;
+                timer.start();
+                const screens::ListStatements statements = screens::buildListStatements(
+                    readers, word.left(typed), filters, readers.order.initial);
+                const qint64 count = screens::countRows(database.db(), statements);
+                model.setQuery(database.db(), statements.list, statements.binds);
+                const double ms = bench::elapsedMs(timer);
+                all.ms.push_back(ms);
+                if (round == 0)
+                    bench::out() << u"  \"%1\": %2 leitores, %3 linhas lidas, %4 ms\n"_s.arg(word.left(typed))
+                                        .arg(count).arg(model.rowCount()).arg(ms, 0, 'f', 1);
+            }
+        }
+    }
+    bench::out() << u"Tecla (contagem + primeira tela) sobre %1 leitores: mediana %2 ms, máximo %3 ms "
+                    u"em %4 medições\n"_s.arg(counts.readers)
+                        .arg(all.median(), 0, 'f', 1).arg(all.max(), 0, 'f', 1).arg(all.ms.size());
+    return 0;
+}
