@@ -30,25 +30,25 @@ public:
         std::unique_ptr<QFontMetricsF> metrics;
     };
 
-    const Metrics &metricsFor(const FontSpec &spec)
+    const Metrics &metricsFor(const FontSpec &fontSpec)
     {
-        const int key = int(spec.face) * 10000 + spec.points * 10 + (spec.bold ? 1 : 0);
+        const int key = int(fontSpec.face) * 10000 + fontSpec.points * 10 + (fontSpec.bold ? 1 : 0);
         auto it = m_cache.find(key);
         if (it == m_cache.end()) {
             auto m = std::make_shared<Metrics>();
-            m->font = fontFor(spec);
+            m->font = fontFor(fontSpec);
             m->metrics = std::make_unique<QFontMetricsF>(m->font);
             it = m_cache.insert(key, m);
         }
         return *it.value();
     }
 
-    double lineHeightMm(const FontSpec &spec) { return metricsFor(spec).metrics->height() / kUnitsPerMm; }
+    double lineHeightMm(const FontSpec &fontSpec) { return metricsFor(fontSpec).metrics->height() / kUnitsPerMm; }
 
     // The text broken into lines no wider than `widthMm`.
-    QStringList wrap(const QString &text, const FontSpec &spec, double widthMm)
+    QStringList wrap(const QString &text, const FontSpec &fontSpec, double widthMm)
     {
-        const Metrics &m = metricsFor(spec);
+        const Metrics &m = metricsFor(fontSpec);
         const double width = widthMm * kUnitsPerMm;
         if (!text.contains(u'\n') && m.metrics->horizontalAdvance(text) <= width)
             return {text};
@@ -73,9 +73,9 @@ public:
     }
 
     // The longest beginning of the text that fits in `widthMm`, on one line.
-    QString cut(const QString &text, const FontSpec &spec, double widthMm)
+    QString cut(const QString &text, const FontSpec &fontSpec, double widthMm)
     {
-        const Metrics &m = metricsFor(spec);
+        const Metrics &m = metricsFor(fontSpec);
         const double width = widthMm * kUnitsPerMm;
         QString line = text.section(u'\n', 0, 0);
         line.remove(u'\r');
@@ -314,10 +314,10 @@ QString fieldText(const Row &row, const QString &field)
     return displayText(row.value(field));
 }
 
-QFont fontFor(const FontSpec &spec)
+QFont fontFor(const FontSpec &fontSpec)
 {
     QFont font;
-    switch (spec.face) {
+    switch (fontSpec.face) {
     case Face::Sans:
         font.setFamilies({u"Liberation Sans"_s, u"Arial"_s});
         break;
@@ -328,8 +328,8 @@ QFont fontFor(const FontSpec &spec)
         font.setFamilies({u"Liberation Mono"_s, u"Courier New"_s});
         break;
     }
-    font.setPixelSize(spec.points * 10);
-    font.setBold(spec.bold);
+    font.setPixelSize(fontSpec.points * 10);
+    font.setBold(fontSpec.bold);
     font.setHintingPreference(QFont::PreferNoHinting);
     font.setKerning(false);
     return font;

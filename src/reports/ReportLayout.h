@@ -63,8 +63,8 @@ QString displayText(const QVariant &value);
 // A field of a row as displayText gives it (empty when the row lacks it).
 QString fieldText(const Row &row, const QString &field);
 
-// The font of a spec, sized for the layout units (1/720 inch) and painting.
-QFont fontFor(const FontSpec &spec);
+// The font of a fontSpec, sized for the layout units (1/720 inch) and painting.
+QFont fontFor(const FontSpec &fontSpec);
 
 // Lays the rows out into pages. The page header is fed by `institution` (the
 // EMPRESAS row: IMGLOGO), the data bands by the rows. No rows, no pages.

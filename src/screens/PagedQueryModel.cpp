@@ -137,8 +137,8 @@ QString PagedQueryModel::format(const QVariant &value, const QString &format)
 
 QString PagedQueryModel::formatted(int row, int column) const
 {
-    const GridColumn &spec = m_columns.at(column);
-    return format(m_rows.at(row).value(spec.field), spec.format);
+    const GridColumn &grid = m_columns.at(column);
+    return format(m_rows.at(row).value(grid.field), grid.format);
 }
 
 QVariant PagedQueryModel::data(const QModelIndex &index, int role) const
