@@ -140,7 +140,7 @@ private Q_SLOTS:
         screen.BBuscaClick();
         QCOMPARE(screen.model()->rowCount(), 0);
         QVERIFY(printFrom(screen, nullptr, 5).isEmpty());
-        QTest::qWait(100); // the preview driver has given up
+        QTest::qWait(1000); // the preview driver has given up, even on a slow machine
         QVERIFY(screen.BImpr->isEnabled());
         QVERIFY(messages.entries().isEmpty());
         // The listing of no rows shows nothing either.
