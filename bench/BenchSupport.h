@@ -108,4 +108,15 @@ inline QString describe(const db::DemoCounts &c)
         .arg(c.loans).arg(c.openLoans).arg(c.renewals).arg(c.reservations);
 }
 
+// Seeds the database and prints how long it took and what it wrote.
+inline db::DemoCounts seedAndReport(const QSqlDatabase &db, const db::DemoSize &size)
+{
+    QElapsedTimer timer;
+    timer.start();
+    const db::DemoCounts counts = db::seedDemo(db, size);
+    out() << u"seedDemo: %1 ms (%2)\n"_s.arg(elapsedMs(timer), 0, 'f', 0).arg(describe(counts));
+    out().flush();
+    return counts;
+}
+
 } // namespace livrana::bench

@@ -59,11 +59,7 @@ int main(int argc, char *argv[])
     size.loans = 0;
     size.seed = quint32(options.value(u"seed"_s));
     try {
-        QElapsedTimer timer;
-        timer.start();
-        const db::DemoCounts counts = db::seedDemo(db, size);
-        bench::out() << u"seedDemo: %1 ms (%2)\n"_s.arg(bench::elapsedMs(timer), 0, 'f', 0)
-                            .arg(bench::describe(counts));
+        bench::seedAndReport(db, size);
 
         QStringList authors, classes;
         authors = collection::authorNames(db);

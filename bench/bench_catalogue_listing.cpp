@@ -44,11 +44,7 @@ int main(int argc, char *argv[])
     size.loans = 0;
     size.seed = quint32(options.value(u"seed"_s));
     try {
-        QElapsedTimer timer;
-        timer.start();
-        const db::DemoCounts counts = db::seedDemo(db, size);
-        bench::out() << u"seedDemo: %1 ms (%2)\n"_s.arg(bench::elapsedMs(timer), 0, 'f', 0)
-                            .arg(bench::describe(counts));
+        bench::seedAndReport(db, size);
         bench::out() << u"peak memory after seeding: %1 MB\n"_s.arg(peakMemoryMb(), 0, 'f', 1);
         bench::out().flush();
 

@@ -23,10 +23,7 @@ int main(int argc, char *argv[])
     size.readers = options.value(u"readers"_s);
     size.employees = 1;
     size.loans = 0;
-    QElapsedTimer seeding;
-    seeding.start();
-    const db::DemoCounts counts = db::seedDemo(database.db(), size);
-    bench::out() << bench::describe(counts) << u" em "_s << seeding.elapsed() << u" ms\n"_s;
+    const db::DemoCounts counts = bench::seedAndReport(database.db(), size);
 
     const screens::ListQueryDescription readers = registers::readersQuery();
     QList<int> filters;
