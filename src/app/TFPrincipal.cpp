@@ -347,10 +347,9 @@ void TFPrincipal::CadastroDeEmpresa()
     refreshInstitution();
 }
 
-void TFPrincipal::refreshInstitution()
+bool TFPrincipal::readInstitution()
 {
-    // The name in the caption and the status bar, and the row the reports
-    // take the logo from, follow a registration at once.
+    // The row the reports take the logo from, and the name that Dono shows.
     try {
         const QSqlDatabase db = FDConnection();
         db::Transaction transaction(db);
@@ -359,10 +358,18 @@ void TFPrincipal::refreshInstitution()
         transaction.commit();
     } catch (const db::DbError &e) {
         messages().error(e.message());
-        return;
+        return false;
     }
     if (!m_institution.isEmpty() && !m_institution.value(u"RAZAO_SOCIAL"_s).isNull())
         Dono = m_institution.value(u"RAZAO_SOCIAL"_s).toString();
+    return true;
+}
+
+void TFPrincipal::refreshInstitution()
+{
+    // The caption and the status bar follow a registration at once.
+    if (!readInstitution())
+        return;
     m_panels.at(2)->setText(Dono);
     setWindowTitle(captionFor(Dono));
 }
@@ -525,26 +532,10 @@ void TFPrincipal::closeEvent(QCloseEvent *event)
 
 void TFPrincipal::loadInstitution()
 {
-    const QSqlDatabase db = FDConnection();
-    QByteArray background;
-    QByteArray logo;
-    try {
-        db::Transaction transaction(db);
-        QSqlQuery query = db::run(db, u"Select * from EMPRESAS Where COD_EMPRESA=1"_s);
-        if (query.next()) {
-            m_institution = query.record();
-            if (!query.value(u"RAZAO_SOCIAL"_s).isNull())
-                Dono = query.value(u"RAZAO_SOCIAL"_s).toString();
-            background = query.value(u"IMGFUNDO"_s).toByteArray();
-            logo = query.value(u"IMGLOGO"_s).toByteArray();
-        } else {
-            m_institution = QSqlRecord();
-        }
-        transaction.commit();
-    } catch (const db::DbError &e) {
-        messages().error(e.message());
+    if (!readInstitution())
         return;
-    }
+    const QByteArray background = m_institution.value(u"IMGFUNDO"_s).toByteArray();
+    const QByteArray logo = m_institution.value(u"IMGLOGO"_s).toByteArray();
 
     const auto writeFile = [](const QString &path, const QByteArray &bytes) {
         QFile file(path);

@@ -98,6 +98,7 @@ private:
     void refreshSessionPanels();
     void loadInstitution();
     void refreshInstitution();
+    bool readInstitution();
     void loadParameters();
     void runMenuEntry(const QString &name);
     void openWithInstitutionCheck(const QString &name);
