@@ -1,7 +1,8 @@
-// Times the catalogue over a large collection: one keystroke of the catalogue
-// search (the statement and the first screenful, built and read by the code
-// the list screen runs) and the catalogue repair over every title, once on
-// the catalogue as seeded and once after some titles lost codes and copies.
+// Times the catalogue over a large collection: the first reading of the
+// catalogue when the list opens, one keystroke of the catalogue search (the
+// search and the first screenful, through the index and model the list screen
+// uses) and the catalogue repair over every title, once on the catalogue as
+// seeded and once after some titles lost codes and copies.
 
 #include "BenchSupport.h"
 
@@ -11,6 +12,7 @@
 #include "db/Transaction.h"
 #include "screens/ListQuery.h"
 #include "screens/PagedQueryModel.h"
+#include "screens/SearchIndex.h"
 
 using namespace Qt::StringLiterals;
 using namespace livrana;
@@ -47,8 +49,9 @@ int main(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     const bench::Options options(
         QCoreApplication::arguments(),
-        {{u"titles"_s, 100'000}, {u"runs"_s, 20}, {u"seed"_s, 1}, {u"damaged-every"_s, 10}},
-        u"bench_catalogue [--titles N] [--runs N] [--seed N] [--damaged-every N]"_s);
+        {{u"titles"_s, 100'000}, {u"runs"_s, 20}, {u"seed"_s, 1}, {u"damaged-every"_s, 10},
+         {u"repair"_s, 1}},
+        u"bench_catalogue [--titles N] [--runs N] [--seed N] [--damaged-every N] [--repair 0|1]"_s);
 
     bench::ScratchDatabase database(u"bench-catalogue"_s);
     const QSqlDatabase db = database.db();
@@ -70,6 +73,20 @@ int main(int argc, char *argv[])
         for (const screens::ListChoice &filter : query.filters)
             opening << filter.initial;
 
+        bench::Timings loads;
+        for (int run = 0; run < 3; ++run) {
+            QElapsedTimer timer;
+            timer.start();
+            screens::SearchIndex reading(query);
+            reading.load(db);
+            reading.search(QString(), opening, defaultOrder);
+            loads.ms.push_back(bench::elapsedMs(timer));
+        }
+        bench::out() << u"leitura do acervo ao abrir a lista (e ordem inicial): mediana %1 ms, "
+                        u"máx %2 ms\n"_s.arg(loads.median(), 0, 'f', 1).arg(loads.max(), 0, 'f', 1);
+        screens::SearchIndex index(query);
+        index.load(db);
+
         // Letters typed one by one, as the search field runs them.
         const QStringList texts = {u"r"_s, u"ro"_s, u"ros"_s, u"rosa"_s, u"9"_s, u"97"_s,
                                    u"zzzz"_s, QString()};
@@ -80,9 +97,9 @@ int main(int argc, char *argv[])
             for (int run = 0; run < options.value(u"runs"_s); ++run) {
                 QElapsedTimer timer;
                 timer.start();
-                const screens::ListStatements statements
-                    = screens::buildListStatements(query, text, opening, defaultOrder);
-                model.setQuery(db, statements.list, statements.binds);
+                index.update(db);
+                model.setKeys(db, query.memory->table, query.memory->key,
+                              index.search(text, opening, defaultOrder));
                 rows = model.rowCount();
                 timings.ms.push_back(bench::elapsedMs(timer));
             }
@@ -94,6 +111,8 @@ int main(int argc, char *argv[])
             bench::out().flush();
         }
 
+        if (options.value(u"repair"_s) == 0)
+            return 0;
         timeRepair(db, u"reparo, acervo semeado"_s);
         const int every = std::max(1, options.value(u"damaged-every"_s));
         {

@@ -1,12 +1,14 @@
 // Times one keystroke in the readers' list: the count and the first screenful
-// of the list, through the same statements and model the screen uses, over a
-// register of many readers. Each keystroke of a few typed words is timed.
+// of the list, through the same search index and model the screen uses, over
+// a register of many readers. Each keystroke of a few typed words is timed,
+// and so is the first reading of the register when the list opens.
 
 #include "BenchSupport.h"
 
 #include "registers/Readers.h"
 #include "screens/ListQuery.h"
 #include "screens/PagedQueryModel.h"
+#include "screens/SearchIndex.h"
 
 using namespace Qt::StringLiterals;
 using namespace livrana;
@@ -32,6 +34,20 @@ int main(int argc, char *argv[])
     screens::PagedQueryModel model;
     model.setColumns(registers::readersColumns());
 
+    bench::Timings loads;
+    for (int round = 0; round < 3; ++round) {
+        QElapsedTimer timer;
+        timer.start();
+        screens::SearchIndex opening(readers);
+        opening.load(database.db());
+        loads.ms.push_back(bench::elapsedMs(timer));
+    }
+    bench::out() << u"Leitura do cadastro ao abrir a lista: mediana %1 ms, máximo %2 ms\n"_s
+                        .arg(loads.median(), 0, 'f', 1).arg(loads.max(), 0, 'f', 1);
+
+    screens::SearchIndex index(readers);
+    index.load(database.db());
+
     const QStringList words = {u"maria"_s, u"silva"_s, u"23"_s, u"são paulo"_s, u"xyz"_s};
     bench::Timings all;
     for (int round = 0; round < options.value(u"rounds"_s); ++round) {
@@ -39,10 +55,10 @@ int main(int argc, char *argv[])
             for (qsizetype typed = 1; typed <= word.size(); ++typed) {
                 QElapsedTimer timer;
                 timer.start();
-                const screens::ListStatements statements = screens::buildListStatements(
-                    readers, word.left(typed), filters, readers.order.initial);
-                const qint64 count = screens::countRows(database.db(), statements);
-                model.setQuery(database.db(), statements.list, statements.binds);
+                index.update(database.db());
+                std::vector<qint64> keys = index.search(word.left(typed), filters, readers.order.initial);
+                const qint64 count = qint64(keys.size());
+                model.setKeys(database.db(), readers.memory->table, readers.memory->key, std::move(keys));
                 const double ms = bench::elapsedMs(timer);
                 all.ms.push_back(ms);
                 if (round == 0)

@@ -204,6 +204,10 @@ StartupState runStartup(const QString &dirAplic, const QStringList &configFolder
         return state;
     }
     state.connected = true;
+    // A database created by an earlier version gets the change log the list
+    // screens read; without it (no right to change the schema on a server)
+    // they search through the database on every keystroke instead.
+    db::ensureListSupport(QSqlDatabase::database(connectionName, false));
     return state;
 }
 

@@ -104,6 +104,18 @@ screens::ListQueryDescription catalogueQuery(const QStringList &authors, const Q
                     u" Order by COD_BARRAS,COD_LIVRO"_s, u" Order by AUTOR,COD_LIVRO"_s,
                     u" Order by GENERO,COD_LIVRO"_s, u" Order by EDITORA,COD_LIVRO"_s},
                    1};
+    const auto patterns = [](const QStringList &names) {
+        QStringList values{QString()};
+        for (const QString &name : names)
+            values << u"%"_s + name + u"%"_s;
+        return values;
+    };
+    query.memory = screens::MemorySearch{u"BIBL_LIVROS"_s, u"COD_LIVRO"_s, u"COD_LIVRO>0"_s,
+        {{u"AUTOR"_s, true, patterns(authors)}, {u"GENERO"_s, true, patterns(classes)},
+         {u"ATIVO"_s, false, {QString(), u"S"_s, u"N"_s}}},
+        {{u"COD_LIVRO"_s}, {u"NOME"_s, u"COD_LIVRO"_s}, {u"COD_BARRAS"_s, u"COD_LIVRO"_s},
+         {u"AUTOR"_s, u"COD_LIVRO"_s}, {u"GENERO"_s, u"COD_LIVRO"_s},
+         {u"EDITORA"_s, u"COD_LIVRO"_s}}};
     return query;
 }
 

@@ -104,18 +104,86 @@ void dropDatabaseFile(const ConnectionTarget &target)
 
 } // namespace
 
-QString schemaScript()
+namespace {
+
+QString resourceScript(const QString &path)
 {
     registerSchemaResource();
-    QFile file(u":/livrana/schema.sql"_s);
+    QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {};
     return QString::fromUtf8(file.readAll());
 }
 
+} // namespace
+
+QString schemaScript()
+{
+    return resourceScript(u":/livrana/schema.sql"_s);
+}
+
+QString listSupportScript()
+{
+    return resourceScript(u":/livrana/list_support.sql"_s);
+}
+
+namespace {
+
+bool hasChangeLog(const QSqlDatabase &db)
+{
+    return exists(db,
+                  u"select 1 from RDB$RELATIONS where RDB$RELATION_NAME = 'REG_ALTERACOES'"_s);
+}
+
+} // namespace
+
+bool hasListSupport(const QSqlDatabase &db)
+{
+    Transaction transaction(db);
+    const bool present =
+        hasChangeLog(db)
+        && exists(db,
+                  u"select 1 from RDB$PROCEDURES where RDB$PROCEDURE_NAME = 'P_CHAVES'"_s);
+    transaction.commit();
+    return present;
+}
+
+bool ensureListSupport(const QSqlDatabase &db, QString *error)
+{
+    try {
+        bool present = false;
+        {
+            Transaction transaction(db);
+            present = hasChangeLog(db);
+            transaction.commit();
+        }
+        if (present) {
+            // A list open longer than a day reads its register again, so a
+            // week of log is more than any of them looks back.
+            Transaction transaction(db);
+            run(db, u"delete from REG_ALTERACOES where MOMENTO < dateadd(-7 day to current_timestamp)"_s);
+            transaction.commit();
+            return true;
+        }
+        // Objects of the schema are created one statement at a time, each
+        // committed before the next one uses it.
+        for (const QString &statement : splitSqlScript(listSupportScript())) {
+            Transaction transaction(db);
+            runDirect(db, statement);
+            transaction.commit();
+        }
+        return true;
+    } catch (const DbError &e) {
+        if (error)
+            *error = e.message();
+        return false;
+    }
+}
+
 bool createDatabase(const ConnectionTarget &target, QString *error)
 {
-    const QStringList statements = splitSqlScript(schemaScript());
+    const QStringList statements =
+        splitSqlScript(schemaScript()) + splitSqlScript(listSupportScript());
     if (statements.isEmpty()) {
         *error = u"O esquema do banco de dados não está disponível."_s;
         return false;

@@ -12,6 +12,15 @@ inline constexpr auto kDatabaseFileName = "Livrana.gdb";
 // The schema the program requires, as kept in the repository.
 QString schemaScript();
 
+// What the list screens over large registers need in the database: the change
+// log of those registers and the procedure that reads rows by a list of keys.
+QString listSupportScript();
+bool hasListSupport(const QSqlDatabase &db);
+// Adds them to a database created before they existed (and forgets log rows
+// older than a week); does nothing else when they are there. False with the
+// server's message when they cannot be added.
+bool ensureListSupport(const QSqlDatabase &db, QString *error = nullptr);
+
 // Creates an empty database file (UTF8) and installs the schema in it.
 // Returns false with a message for the operator when anything fails; a file
 // that was created half-way is removed again.

@@ -23,6 +23,9 @@ screens::ListQueryDescription employeesQuery()
     };
     query.order = {u"GOrd"_s, u"Ordem "_s, {u"Matrícula"_s, u"Nome"_s},
         {u" Order by MATRICULA"_s, u" Order by Nome,MATRICULA"_s}, 1};
+    query.memory = screens::MemorySearch{u"FUNCIONARIOS"_s, u"MATRICULA"_s, u"MATRICULA>0"_s,
+        {{u"ATIVO"_s, false, {QString(), u"S"_s, u"N"_s}}},
+        {{u"MATRICULA"_s}, {u"NOME"_s, u"MATRICULA"_s}}};
     return query;
 }
 

@@ -19,6 +19,10 @@ screens::ListQueryDescription readersQuery()
     };
     query.order = {u"GOrd"_s, u"Ordem "_s, {u"Matrícula"_s, u"Nome"_s},
         {u" Order by COD_ALUNO"_s, u" Order by Nome,COD_ALUNO"_s}, 1};
+    query.memory = screens::MemorySearch{u"ALUNO"_s, u"COD_ALUNO"_s, u"COD_ALUNO>0"_s,
+        {{u"ATIVO"_s, false, {QString(), u"S"_s, u"N"_s}},
+            {u"SEXO"_s, false, {QString(), u"M"_s, u"F"_s}}},
+        {{u"COD_ALUNO"_s}, {u"NOME"_s, u"COD_ALUNO"_s}}};
     return query;
 }
 

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 namespace livrana::screens {
 
 // A drop-down that adds one condition to a list's statement (or, for the
@@ -24,6 +26,30 @@ struct ListChoice
     QList<db::Binds> binds{};
 };
 
+// A filter of a list searched in memory: the column it tests and, for each
+// entry, the value (an empty value tests nothing). The value is compared as
+// "COLUMN = value", or with `pattern` as "upper(COLUMN) like upper(value)",
+// exactly what the filter's clause does in the database.
+struct MemoryFilter
+{
+    QString column;
+    bool pattern = false;
+    QStringList values;
+};
+
+// A list over a large register, kept in memory so that a keystroke does not
+// read the whole table (see SearchIndex). The rows are those of
+// "select ... from `table` where `condition`"; changes made anywhere reach the
+// list through the change log of the database.
+struct MemorySearch
+{
+    QString table;
+    QString key; // integer key column
+    QString condition;
+    QList<MemoryFilter> filters; // one per filter of the description, same order
+    QList<QStringList> orders;   // the columns of each order entry
+};
+
 // What a list screen lists: its statements, search columns, filters and order.
 struct ListQueryDescription
 {
@@ -32,6 +58,7 @@ struct ListQueryDescription
     QStringList searchColumns;
     QList<ListChoice> filters;
     ListChoice order;
+    std::optional<MemorySearch> memory{};
 };
 
 // The statements of one search: the typed text matched anywhere in the

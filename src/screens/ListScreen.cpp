@@ -2,6 +2,7 @@
 
 #include "Navigator.h"
 #include "app/MessageService.h"
+#include "db/DatabaseCreator.h"
 #include "db/DbError.h"
 
 #include <QComboBox>
@@ -27,6 +28,14 @@ ListScreen::ListScreen(QSqlDatabase db, ListScreenDescription description, Mode 
 {
     setObjectName(m_description.objectName);
     setWindowTitle(m_description.caption);
+    if (m_description.query.memory) {
+        try {
+            if (db::hasListSupport(m_db))
+                m_index = std::make_unique<SearchIndex>(m_description.query);
+        } catch (const db::DbError &) {
+            // Without the change log the list searches through the database.
+        }
+    }
     resize(m_description.size);
 
     auto *panel = new QWidget(this);
@@ -164,9 +173,7 @@ void ListScreen::BBuscaClick()
     m_statements =
         buildListStatements(m_description.query, GDes->text(), choices, GOrd->currentIndex());
     try {
-        if (GQtd)
-            GQtd->setText(PagedQueryModel::format(countRows(m_db, m_statements), u"###,##0"_s));
-        m_model->setQuery(m_db, m_statements.list, m_statements.binds);
+        search();
     } catch (const db::DbError &e) {
         messages().error(e.message());
     }
@@ -174,14 +181,31 @@ void ListScreen::BBuscaClick()
         DBGrid1->selectRow(0);
 }
 
+void ListScreen::search()
+{
+    if (m_index) {
+        QList<int> choices;
+        for (const ListChoice &filter : m_description.query.filters)
+            choices << m_filters.value(filter.name)->currentIndex();
+        m_index->update(m_db);
+        std::vector<qint64> keys = m_index->search(GDes->text(), choices, GOrd->currentIndex());
+        if (GQtd && !m_statements.count.isEmpty())
+            GQtd->setText(PagedQueryModel::format(qlonglong(keys.size()), u"###,##0"_s));
+        m_model->setKeys(m_db, m_description.query.memory->table,
+                         m_description.query.memory->key, std::move(keys));
+        return;
+    }
+    if (GQtd && !m_statements.count.isEmpty())
+        GQtd->setText(PagedQueryModel::format(countRows(m_db, m_statements), u"###,##0"_s));
+    m_model->setQuery(m_db, m_statements.list, m_statements.binds);
+}
+
 void ListScreen::refresh()
 {
     const int row = DBGrid1->currentIndex().isValid() ? DBGrid1->currentIndex().row() : 0;
     try {
         // The counter follows the rows: a row added or deleted counts.
-        if (GQtd && !m_statements.count.isEmpty())
-            GQtd->setText(PagedQueryModel::format(countRows(m_db, m_statements), u"###,##0"_s));
-        m_model->refresh();
+        search();
     } catch (const db::DbError &e) {
         messages().error(e.message());
     }

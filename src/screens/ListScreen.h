@@ -2,6 +2,7 @@
 
 #include "ListQuery.h"
 #include "PagedQueryModel.h"
+#include "SearchIndex.h"
 
 #include <QDialog>
 #include <QHash>
@@ -9,6 +10,7 @@
 #include <QSqlDatabase>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QComboBox;
@@ -87,6 +89,8 @@ private:
     void BImprClick();
     void navigate(int which);
     QComboBox *addChoice(QWidget *panel, const ListChoice &choice);
+    // Count and rows of the current text, filters and order. Throws DbError.
+    void search();
 
     QSqlDatabase m_db;
     ListScreenDescription m_description;
@@ -96,6 +100,7 @@ private:
     std::function<void(bool)> m_editor;
     std::function<void()> m_printer;
     ListStatements m_statements; // of the last search
+    std::unique_ptr<SearchIndex> m_index; // lists searched in memory
     bool m_shown = false;
 };
 

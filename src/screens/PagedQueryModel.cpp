@@ -42,6 +42,20 @@ void PagedQueryModel::setQuery(const QSqlDatabase &db, const QString &sql, const
     m_db = db;
     m_sql = sql;
     m_binds = binds;
+    m_keyField.clear();
+    m_keys.clear();
+    refresh();
+}
+
+void PagedQueryModel::setKeys(const QSqlDatabase &db, const QString &table,
+                              const QString &keyField, std::vector<qint64> keys)
+{
+    m_db = db;
+    m_sql = u"select T.* from P_CHAVES(:LISTA) K join %1 T on T.%2 = K.CHAVE_LISTA"_s.arg(table,
+                                                                                         keyField);
+    m_binds.clear();
+    m_keyField = keyField;
+    m_keys = std::move(keys);
     refresh();
 }
 
@@ -49,23 +63,58 @@ void PagedQueryModel::refresh()
 {
     QList<QSqlRecord> rows;
     std::optional<db::DbError> failure;
+    qsizetype next = 0;
     if (!m_sql.isEmpty()) {
         try {
-            rows = readPage(0);
+            rows = readPage(0, &next);
         } catch (const db::DbError &e) {
             failure = e;
         }
     }
     beginResetModel();
     m_rows = rows;
-    m_exhausted = failure.has_value() || rows.size() < kPageSize;
+    m_position = next;
+    m_exhausted = failure.has_value()
+                  || (m_keyField.isEmpty() ? rows.size() < kPageSize
+                                           : next >= qsizetype(m_keys.size()));
     endResetModel();
     if (failure)
         throw *failure;
 }
 
-QList<QSqlRecord> PagedQueryModel::readPage(int first) const
+QList<QSqlRecord> PagedQueryModel::readPage(qsizetype first, qsizetype *next) const
 {
+    if (!m_keyField.isEmpty()) {
+        const qsizetype last = std::min<qsizetype>(qsizetype(m_keys.size()), first + kPageSize);
+        *next = last;
+        if (first >= last)
+            return {};
+        QStringList list;
+        QHash<qint64, qsizetype> place;
+        for (qsizetype i = first; i < last; ++i) {
+            list << QString::number(m_keys[std::size_t(i)]);
+            place.insert(m_keys[std::size_t(i)], i - first);
+        }
+        db::Transaction transaction(m_db);
+        QSqlQuery query = db::run(m_db, m_sql, {{u"LISTA"_s, list.join(u',')}});
+        std::vector<QSqlRecord> slots(std::size_t(last - first));
+        while (query.next()) {
+            const QSqlRecord record = query.record();
+            const auto at = place.constFind(record.value(m_keyField).toLongLong());
+            if (at != place.cend())
+                slots[std::size_t(*at)] = record;
+        }
+        query.finish();
+        transaction.commit();
+        QList<QSqlRecord> rows;
+        rows.reserve(kPageSize);
+        for (const QSqlRecord &record : slots) {
+            if (!record.isEmpty())
+                rows.append(record);
+        }
+        return rows;
+    }
+    *next = first + kPageSize;
     db::Binds binds = m_binds;
     binds.push_back({u"LIVRANA_DE"_s, first + 1});
     binds.push_back({u"LIVRANA_ATE"_s, first + kPageSize});
@@ -90,14 +139,16 @@ void PagedQueryModel::fetchMore(const QModelIndex &parent)
     if (parent.isValid() || m_exhausted)
         return;
     QList<QSqlRecord> rows;
+    qsizetype next = 0;
     try {
-        rows = readPage(int(m_rows.size()));
+        rows = readPage(m_position, &next);
     } catch (const db::DbError &e) {
         m_exhausted = true;
         messages().error(e.message());
         return;
     }
-    m_exhausted = rows.size() < kPageSize;
+    m_position = next;
+    m_exhausted = m_keyField.isEmpty() ? rows.size() < kPageSize : next >= qsizetype(m_keys.size());
     if (rows.isEmpty())
         return;
     beginInsertRows({}, int(m_rows.size()), int(m_rows.size() + rows.size() - 1));

@@ -55,7 +55,12 @@ public:
 
     // Replaces the statement and reads its first page. Throws DbError.
     void setQuery(const QSqlDatabase &db, const QString &sql, const db::Binds &binds = {});
-    // Reads the same statement again from its first page. Throws DbError.
+    // Rows of `table` read by key: the grid shows the rows of `keys` in that
+    // order, a page at a time. A key whose row is gone is skipped.
+    // Throws DbError.
+    void setKeys(const QSqlDatabase &db, const QString &table, const QString &keyField,
+                 std::vector<qint64> keys);
+    // Reads the same statement (or keys) again from the first page. Throws DbError.
     void refresh();
 
     QSqlRecord record(int row) const { return m_rows.value(row); }
@@ -71,11 +76,16 @@ public:
     static QString format(const QVariant &value, const QString &format);
 
 private:
-    QList<QSqlRecord> readPage(int first) const;
+    // Reads from position `first` (rows of the statement or keys of the list);
+    // `next` gets the position after the page.
+    QList<QSqlRecord> readPage(qsizetype first, qsizetype *next) const;
 
     QSqlDatabase m_db;
     QString m_sql;
     db::Binds m_binds;
+    QString m_keyField; // empty: rows of the statement
+    std::vector<qint64> m_keys;
+    qsizetype m_position = 0;
     QList<GridColumn> m_columns;
     QList<QSqlRecord> m_rows;
     ColourRule m_colours;

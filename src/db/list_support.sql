@@ -1,0 +1,92 @@
+/*
+  What the list screens over large registers need. The change log of the
+  registers that the list screens keep in memory (readers,
+  employees, titles): every insert, update and delete of one of their rows adds
+  a row here, so an open list learns which keys to read again instead of
+  reading the whole register on each keystroke.
+
+  IDs come from a sequence, so they are given in the order the changes were
+  made, not the order their transactions commit: a reader of the log keeps
+  looking for an ID it skipped until the transaction that took it commits or
+  is forgotten (see SearchIndex).
+
+  Installed with the schema in new databases and added to databases created
+  before it when the program connects.
+*/
+
+CREATE SEQUENCE GEN_REG_ALTERACOES;
+
+CREATE TABLE REG_ALTERACOES (
+  ID       BIGINT NOT NULL,
+  TABELA   VARCHAR(31) NOT NULL,
+  CHAVE    INTEGER NOT NULL,
+  MOMENTO  TIMESTAMP DEFAULT CURRENT_TIMESTAMP,
+  CONSTRAINT PK_REG_ALTERACOES PRIMARY KEY (ID)
+);
+
+CREATE INDEX IX_REG_ALTERACOES_MOMENTO ON REG_ALTERACOES (MOMENTO);
+
+SET TERM ^ ;
+
+CREATE TRIGGER ALUNO_ALTERACOES FOR ALUNO ACTIVE AFTER INSERT OR UPDATE OR DELETE POSITION 10 AS
+BEGIN
+  IF (NOT DELETING) THEN
+    INSERT INTO REG_ALTERACOES (ID, TABELA, CHAVE)
+      VALUES (GEN_ID(GEN_REG_ALTERACOES, 1), 'ALUNO', NEW.COD_ALUNO);
+  IF (DELETING OR (UPDATING AND NEW.COD_ALUNO IS DISTINCT FROM OLD.COD_ALUNO)) THEN
+    INSERT INTO REG_ALTERACOES (ID, TABELA, CHAVE)
+      VALUES (GEN_ID(GEN_REG_ALTERACOES, 1), 'ALUNO', OLD.COD_ALUNO);
+END^
+
+CREATE TRIGGER FUNCIONARIOS_ALTERACOES FOR FUNCIONARIOS ACTIVE AFTER INSERT OR UPDATE OR DELETE POSITION 10 AS
+BEGIN
+  IF (NOT DELETING) THEN
+    INSERT INTO REG_ALTERACOES (ID, TABELA, CHAVE)
+      VALUES (GEN_ID(GEN_REG_ALTERACOES, 1), 'FUNCIONARIOS', NEW.MATRICULA);
+  IF (DELETING OR (UPDATING AND NEW.MATRICULA IS DISTINCT FROM OLD.MATRICULA)) THEN
+    INSERT INTO REG_ALTERACOES (ID, TABELA, CHAVE)
+      VALUES (GEN_ID(GEN_REG_ALTERACOES, 1), 'FUNCIONARIOS', OLD.MATRICULA);
+END^
+
+CREATE TRIGGER BIBL_LIVROS_ALTERACOES FOR BIBL_LIVROS ACTIVE AFTER INSERT OR UPDATE OR DELETE POSITION 10 AS
+BEGIN
+  IF (NOT DELETING) THEN
+    INSERT INTO REG_ALTERACOES (ID, TABELA, CHAVE)
+      VALUES (GEN_ID(GEN_REG_ALTERACOES, 1), 'BIBL_LIVROS', NEW.COD_LIVRO);
+  IF (DELETING OR (UPDATING AND NEW.COD_LIVRO IS DISTINCT FROM OLD.COD_LIVRO)) THEN
+    INSERT INTO REG_ALTERACOES (ID, TABELA, CHAVE)
+      VALUES (GEN_ID(GEN_REG_ALTERACOES, 1), 'BIBL_LIVROS', OLD.COD_LIVRO);
+END^
+
+SET TERM ; ^
+
+/*
+  The rows of a list page are read by key, in one statement:
+    select T.* from P_CHAVES(:LISTA) K join ALUNO T on T.COD_ALUNO = K.CHAVE_LISTA
+  LISTA holds the keys separated by commas ("12,7,305").
+*/
+
+SET TERM ^ ;
+
+CREATE PROCEDURE P_CHAVES (LISTA VARCHAR(4000))
+RETURNS (CHAVE_LISTA INTEGER)
+AS
+DECLARE VARIABLE I INTEGER;
+DECLARE VARIABLE J INTEGER;
+BEGIN
+  I = 1;
+  WHILE (I <= CHAR_LENGTH(LISTA)) DO
+  BEGIN
+    J = POSITION(',', LISTA, I);
+    IF (J = 0) THEN
+      J = CHAR_LENGTH(LISTA) + 1;
+    IF (J > I) THEN
+    BEGIN
+      CHAVE_LISTA = CAST(SUBSTRING(LISTA FROM I FOR J - I) AS INTEGER);
+      SUSPEND;
+    END
+    I = J + 1;
+  END
+END^
+
+SET TERM ; ^
