@@ -5,7 +5,10 @@
 #include "db/Text.h"
 #include "db/Transaction.h"
 
+#include <QElapsedTimer>
 #include <QSet>
+
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -251,6 +254,108 @@ int completeCopies(const QSqlDatabase &db, qint64 title, qint64 copies, const QS
     return added;
 }
 
+namespace {
+
+// The repair writes titles in batches: one transaction for up to 200 titles
+// (or half a second of work), each title inside a savepoint of its own, so a
+// title that fails is undone alone and the others stay. A commit per title
+// would make the repair wait on the disk for every one of them.
+class RepairBatch
+{
+public:
+    RepairBatch(const QSqlDatabase &db, RepairResult &result)
+        : m_db(db)
+        , m_result(result)
+    {
+    }
+    ~RepairBatch()
+    {
+        try {
+            finish();
+        } catch (...) {
+        }
+    }
+
+    // Runs one title's writes; they count once the batch is stored.
+    template <typename Work>
+    void title(Work &&work)
+    {
+        try {
+            if (!m_transaction) {
+                m_transaction.emplace(m_db);
+                m_started.start();
+            }
+            db::Savepoint savepoint(m_db);
+            RepairResult counts;
+            try {
+                work(counts);
+                savepoint.release();
+                add(m_pending, counts);
+            } catch (const db::DbError &) {
+                savepoint.rollback();
+                ++m_pending.failures;
+            }
+            ++m_titles;
+        } catch (const db::DbError &) {
+            // The batch itself failed: none of its titles was stored.
+            abandon();
+            ++m_result.failures;
+            return;
+        }
+        if (m_titles >= 200 || m_started.elapsed() >= 500)
+            store();
+    }
+
+    // Stores the open batch; the result so far.
+    RepairResult finish()
+    {
+        store();
+        return m_result;
+    }
+
+private:
+    static void add(RepairResult &to, const RepairResult &from)
+    {
+        to.titlesLinked += from.titlesLinked;
+        to.namesCreated += from.namesCreated;
+        to.titlesCompleted += from.titlesCompleted;
+        to.copiesCreated += from.copiesCreated;
+        to.failures += from.failures;
+    }
+
+    void store()
+    {
+        if (!m_transaction)
+            return;
+        try {
+            m_transaction->commit();
+            add(m_result, m_pending);
+            m_transaction.reset();
+            m_pending = {};
+            m_titles = 0;
+        } catch (const db::DbError &) {
+            abandon();
+        }
+    }
+
+    void abandon()
+    {
+        m_result.failures += m_titles;
+        m_transaction.reset();
+        m_pending = {};
+        m_titles = 0;
+    }
+
+    QSqlDatabase m_db;
+    RepairResult &m_result;
+    std::optional<db::Transaction> m_transaction;
+    RepairResult m_pending;
+    int m_titles = 0;
+    QElapsedTimer m_started;
+};
+
+} // namespace
+
 RepairResult repairCatalogue(const QSqlDatabase &db, const RepairProgress &progress)
 {
     struct Unlinked
@@ -298,10 +403,10 @@ RepairResult repairCatalogue(const QSqlDatabase &db, const RepairProgress &progr
     const int total = int(unlinked.size() + titles.size());
     int done = 0;
     const auto step = [&] { return !progress || progress(++done, total); };
+    RepairBatch batch(db, result);
 
     for (const Unlinked &title : std::as_const(unlinked)) {
-        try {
-            db::Transaction transaction(db);
+        batch.title([&](RepairResult &counts) {
             QStringList assignments;
             db::Binds binds;
             int created = 0;
@@ -321,38 +426,30 @@ RepairResult repairCatalogue(const QSqlDatabase &db, const RepairProgress &progr
                                 assignments.join(u", "_s)),
                         binds);
             }
-            transaction.commit();
-            result.namesCreated += created;
-            result.titlesLinked += assignments.isEmpty() ? 0 : 1;
-        } catch (const db::DbError &) {
-            ++result.failures;
-        }
+            counts.namesCreated += created;
+            counts.titlesLinked += assignments.isEmpty() ? 0 : 1;
+        });
         if (!step())
-            return result;
+            return batch.finish();
     }
 
     for (const Counted &title : std::as_const(titles)) {
         const bool noCount = title.copies.isNull();
         const qint64 copies = noCount ? 1 : title.copies.toLongLong();
         if (noCount || title.present < copies) {
-            try {
-                db::Transaction transaction(db);
+            batch.title([&](RepairResult &counts) {
                 if (noCount)
                     db::run(db,
                             u"update BIBL_LIVROS set QTD_EXEMPLARES = 1 where COD_LIVRO = :LIVRO"_s,
                             {{u"LIVRO"_s, title.code}});
-                const int added = completeCopies(db, title.code, copies, title.ativo);
-                transaction.commit();
-                result.copiesCreated += added;
-                ++result.titlesCompleted;
-            } catch (const db::DbError &) {
-                ++result.failures;
-            }
+                counts.copiesCreated += completeCopies(db, title.code, copies, title.ativo);
+                ++counts.titlesCompleted;
+            });
         }
         if (!step())
-            return result;
+            return batch.finish();
     }
-    return result;
+    return batch.finish();
 }
 
 } // namespace livrana::collection

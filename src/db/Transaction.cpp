@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <QSqlError>
+#include <QSqlQuery>
 
 using namespace Qt::StringLiterals;
 
@@ -87,6 +88,63 @@ void Transaction::rollback()
     }
     openTransactions().erase(it);
     m_db.rollback();
+}
+
+namespace {
+
+void runSavepointStatement(const QSqlDatabase &db, const QString &sql)
+{
+    QSqlQuery query(db);
+    if (!query.exec(sql))
+        throw DbError(serverText(query.lastError()));
+}
+} // namespace
+
+Savepoint::Savepoint(QSqlDatabase db)
+    : m_db(std::move(db))
+{
+    const auto it = openTransactions().constFind(m_db.connectionName());
+    if (it == openTransactions().cend() || it->depth == 0)
+        throw DbError(u"Não há transação aberta para o ponto de retorno."_s);
+    m_doomedBefore = it->doomed;
+    // Names of their own: a savepoint made again under a name in use would
+    // replace the earlier one.
+    static quint64 made = 0;
+    m_name = u"LIVRANA_PASSO_%1"_s.arg(++made);
+    runSavepointStatement(m_db, u"SAVEPOINT "_s + m_name);
+}
+
+Savepoint::~Savepoint()
+{
+    if (m_done)
+        return;
+    try {
+        rollback();
+    } catch (const DbError &) {
+        // The transaction guard undoes everything when it cannot be undone here.
+        auto it = openTransactions().find(m_db.connectionName());
+        if (it != openTransactions().end())
+            it->doomed = true;
+    }
+}
+
+void Savepoint::release()
+{
+    if (m_done)
+        return;
+    m_done = true;
+    runSavepointStatement(m_db, u"RELEASE SAVEPOINT "_s + m_name);
+}
+
+void Savepoint::rollback()
+{
+    if (m_done)
+        return;
+    m_done = true;
+    runSavepointStatement(m_db, u"ROLLBACK TO SAVEPOINT "_s + m_name);
+    auto it = openTransactions().find(m_db.connectionName());
+    if (it != openTransactions().end())
+        it->doomed = m_doomedBefore;
 }
 
 } // namespace livrana::db

@@ -26,4 +26,27 @@ private:
     bool m_done = false;
 };
 
+// A step inside the open transaction that can be undone alone (a SAVEPOINT).
+// rollback(), or the destructor unless release() ran, undoes what ran since
+// it was made, inner guards' rollbacks in between included, and leaves the
+// rest of the transaction as it was. Needs a Transaction guard open on the
+// connection; throws DbError otherwise or when the server refuses.
+class Savepoint
+{
+public:
+    explicit Savepoint(QSqlDatabase db);
+    ~Savepoint();
+    Savepoint(const Savepoint &) = delete;
+    Savepoint &operator=(const Savepoint &) = delete;
+
+    void release();
+    void rollback();
+
+private:
+    QSqlDatabase m_db;
+    QString m_name;
+    bool m_doomedBefore = false;
+    bool m_done = false;
+};
+
 } // namespace livrana::db

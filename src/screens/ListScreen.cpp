@@ -31,7 +31,7 @@ ListScreen::ListScreen(QSqlDatabase db, ListScreenDescription description, Mode 
     if (m_description.query.memory) {
         try {
             if (db::hasListSupport(m_db))
-                m_index = std::make_unique<SearchIndex>(m_description.query);
+                m_index = SearchIndex::shared(m_db, m_description.query);
         } catch (const db::DbError &) {
             // Without the change log the list searches through the database.
         }

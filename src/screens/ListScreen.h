@@ -100,7 +100,7 @@ private:
     std::function<void(bool)> m_editor;
     std::function<void()> m_printer;
     ListStatements m_statements; // of the last search
-    std::unique_ptr<SearchIndex> m_index; // lists searched in memory
+    std::shared_ptr<SearchIndex> m_index; // lists searched in memory
     bool m_shown = false;
 };
 

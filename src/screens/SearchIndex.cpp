@@ -205,6 +205,39 @@ SearchIndex::SearchIndex(ListQueryDescription description)
     m_clock.start();
 }
 
+std::shared_ptr<SearchIndex> SearchIndex::shared(const QSqlDatabase &db,
+                                                const ListQueryDescription &description)
+{
+    static QHash<QString, std::shared_ptr<SearchIndex>> indexes;
+    const MemorySearch memory = description.memory.value_or(MemorySearch{});
+    QStringList signature{db.connectionName(), db.databaseName(), db.hostName(), memory.table,
+                          memory.key, memory.condition, description.searchColumns.join(u',')};
+    for (const MemoryFilter &filter : memory.filters)
+        signature << filter.column + (filter.pattern ? u"~"_s : u"="_s);
+    for (const QStringList &order : memory.orders)
+        signature << order.join(u',');
+    std::shared_ptr<SearchIndex> &index = indexes[signature.join(u'|')];
+    if (!index) {
+        index = std::make_shared<SearchIndex>(description);
+    } else {
+        index->m_description.filters = description.filters;
+        index->m_description.order.initial = description.order.initial;
+        index->m_memory.filters = memory.filters;
+        // A database put back from a copy starts its log over: what this
+        // index read from it no longer counts.
+        if (index->m_loaded) {
+            db::Transaction transaction(db);
+            const qint64 highest =
+                db::scalar(db, u"select gen_id(GEN_REG_ALTERACOES, 0) from RDB$DATABASE"_s)
+                    .toLongLong();
+            transaction.commit();
+            if (highest < index->m_highestChange)
+                index->m_loaded = false;
+        }
+    }
+    return index;
+}
+
 int SearchIndex::columnIndex(const QString &name, bool folded)
 {
     for (std::size_t i = 0; i < m_columns.size(); ++i) {

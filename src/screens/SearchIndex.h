@@ -7,6 +7,7 @@
 #include <QSqlDatabase>
 
 #include <map>
+#include <memory>
 #include <unordered_map>
 #include <string>
 #include <string_view>
@@ -40,6 +41,13 @@ class SearchIndex
 {
 public:
     explicit SearchIndex(ListQueryDescription description);
+
+    // The index of this register and database that the lists share: read
+    // once, kept between openings and brought up to date by each search.
+    // The description's filter values (names read when the list opens) are
+    // taken over. Throws DbError.
+    static std::shared_ptr<SearchIndex> shared(const QSqlDatabase &db,
+                                               const ListQueryDescription &description);
 
     // Reads the whole register. Throws DbError.
     void load(const QSqlDatabase &db);

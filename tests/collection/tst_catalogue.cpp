@@ -305,6 +305,42 @@ private Q_SLOTS:
         QCOMPARE(again.copiesCreated, 0);
         QCOMPARE(again.namesCreated, 0);
     }
+
+    void repairUndoesAFailingTitleAlone()
+    {
+        test::TestDatabase database;
+        const QSqlDatabase db = database.db();
+        for (int code = 1; code <= 3; ++code)
+            addTitle(db, code, u"TITULO %1"_s.arg(code), u"Autor Novo %1"_s.arg(code), u"S"_s,
+                     {{u"QTD_EXEMPLARES"_s, 2}, {u"COD_AUTOR"_s, 0}});
+        // The second title's link cannot be stored, and neither can its
+        // copies: the server refuses every change to it.
+        for (const QString &statement :
+             {u"create exception E_TESTE 'título bloqueado'"_s,
+              u"create trigger T_TESTE for BIBL_LIVROS before update as begin "
+              u"if (new.COD_LIVRO = 2) then exception E_TESTE; end"_s,
+              u"create trigger T_TESTE_EX for BIBL_LIVR_EX before insert as begin "
+              u"if (new.COD_LIVRO = 2) then exception E_TESTE; end"_s}) {
+            db::Transaction transaction(db);
+            db::runDirect(db, statement);
+            transaction.commit();
+        }
+
+        const collection::RepairResult result = collection::repairCatalogue(db);
+        QCOMPARE(result.failures, 2); // its link, then its copies
+        QCOMPARE(result.titlesLinked, 2);
+        QCOMPARE(result.titlesCompleted, 2);
+        QCOMPARE(test::copiesOf(db, 1), (QList<int>{1, 2}));
+        QCOMPARE(test::copiesOf(db, 2), QList<int>{});
+        QCOMPARE(test::copiesOf(db, 3), (QList<int>{1, 2}));
+        QVERIFY(test::storedTitle(db, 1).value(u"COD_AUTOR"_s).toInt() > 0);
+        QCOMPARE(test::storedTitle(db, 2).value(u"COD_AUTOR"_s).toInt(), 0);
+        QVERIFY(test::storedTitle(db, 3).value(u"COD_AUTOR"_s).toInt() > 0);
+        // The author the failed title created went with it.
+        QCOMPARE(test::scalarOf(db, u"select count(*) from AUTORES where NOM_AUTOR = 'Autor Novo 2'"_s)
+                     .toInt(),
+                 0);
+    }
 };
 
 QTEST_MAIN(TstCatalogue)
