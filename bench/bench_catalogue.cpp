@@ -30,7 +30,7 @@ void timeRepair(const QSqlDatabase &db, const QString &name)
               return true;
           });
     bench::out() << name
-                 << u": %1 ms (%2 títulos percorridos, %3 ligados, %4 nomes criados, %5 títulos "
+                 << u": %1 ms (%2 passos nas duas passagens, %3 ligados, %4 nomes criados, %5 títulos "
                     u"completados, %6 exemplares criados, %7 falhas)\n"_s
                         .arg(bench::elapsedMs(timer), 0, 'f', 0)
                         .arg(total)
@@ -50,8 +50,8 @@ int main(int argc, char *argv[])
     const bench::Options options(
         QCoreApplication::arguments(),
         {{u"titles"_s, 100'000}, {u"runs"_s, 20}, {u"seed"_s, 1}, {u"damaged-every"_s, 10},
-         {u"repair"_s, 1}},
-        u"bench_catalogue [--titles N] [--runs N] [--seed N] [--damaged-every N] [--repair 0|1]"_s);
+         {u"repair"_s, 1}, {u"loads"_s, 3}},
+        u"bench_catalogue [--titles N] [--runs N] [--seed N] [--damaged-every N] [--repair 0|1] [--loads N]"_s);
 
     bench::ScratchDatabase database(u"bench-catalogue"_s);
     const QSqlDatabase db = database.db();
@@ -74,7 +74,7 @@ int main(int argc, char *argv[])
             opening << filter.initial;
 
         bench::Timings loads;
-        for (int run = 0; run < 3; ++run) {
+        for (int run = 0; run < options.value(u"loads"_s); ++run) {
             QElapsedTimer timer;
             timer.start();
             screens::SearchIndex reading(query);

@@ -127,57 +127,63 @@ QString listSupportScript()
     return resourceScript(u":/livrana/list_support.sql"_s);
 }
 
-namespace {
-
-bool hasChangeLog(const QSqlDatabase &db)
-{
-    return exists(db,
-                  u"select 1 from RDB$RELATIONS where RDB$RELATION_NAME = 'REG_ALTERACOES'"_s);
-}
-
-} // namespace
-
 bool hasListSupport(const QSqlDatabase &db)
 {
+    // Every object of the script, the triggers active: a log missing one of
+    // its triggers would leave the lists blind to that register's changes.
     Transaction transaction(db);
-    const bool present =
-        hasChangeLog(db)
-        && exists(db,
-                  u"select 1 from RDB$PROCEDURES where RDB$PROCEDURE_NAME = 'P_CHAVES'"_s);
+    const int present =
+        scalar(db,
+               u"select (select count(*) from RDB$RELATIONS where RDB$RELATION_NAME = 'REG_ALTERACOES')"
+               u" + (select count(*) from RDB$GENERATORS where RDB$GENERATOR_NAME = 'GEN_REG_ALTERACOES')"
+               u" + (select count(*) from RDB$PROCEDURES where RDB$PROCEDURE_NAME = 'P_CHAVES')"
+               u" + (select count(*) from RDB$TRIGGERS where RDB$TRIGGER_NAME in"
+               u" ('ALUNO_ALTERACOES', 'FUNCIONARIOS_ALTERACOES', 'BIBL_LIVROS_ALTERACOES')"
+               u" and coalesce(RDB$TRIGGER_INACTIVE, 0) = 0)"
+               u" from RDB$DATABASE"_s)
+            .toInt();
     transaction.commit();
-    return present;
+    return present == 6;
 }
 
 bool ensureListSupport(const QSqlDatabase &db, QString *error)
 {
+    QString lastError;
     try {
-        bool present = false;
-        {
-            Transaction transaction(db);
-            present = hasChangeLog(db);
-            transaction.commit();
+        if (!hasListSupport(db)) {
+            // Each object on its own: those already there (from an earlier
+            // attempt cut short, or another workstation's) refuse to be made
+            // again, and what counts is that all are there at the end.
+            for (const QString &statement : splitSqlScript(listSupportScript())) {
+                try {
+                    Transaction transaction(db);
+                    runDirect(db, statement);
+                    transaction.commit();
+                } catch (const DbError &e) {
+                    lastError = e.message();
+                }
+            }
+            if (!hasListSupport(db)) {
+                if (error)
+                    *error = lastError;
+                return false;
+            }
         }
-        if (present) {
-            // A list open longer than a day reads its register again, so a
-            // week of log is more than any of them looks back.
-            Transaction transaction(db);
-            run(db, u"delete from REG_ALTERACOES where MOMENTO < dateadd(-7 day to current_timestamp)"_s);
-            transaction.commit();
-            return true;
-        }
-        // Objects of the schema are created one statement at a time, each
-        // committed before the next one uses it.
-        for (const QString &statement : splitSqlScript(listSupportScript())) {
-            Transaction transaction(db);
-            runDirect(db, statement);
-            transaction.commit();
-        }
-        return true;
     } catch (const DbError &e) {
         if (error)
             *error = e.message();
         return false;
     }
+    try {
+        // A list open longer than a day reads its register again, so a week
+        // of log is more than any of them looks back.
+        Transaction transaction(db);
+        run(db, u"delete from REG_ALTERACOES where MOMENTO < dateadd(-7 day to current_timestamp)"_s);
+        transaction.commit();
+    } catch (const DbError &) {
+        // Another workstation may be clearing the same rows; they go next time.
+    }
+    return true;
 }
 
 bool createDatabase(const ConnectionTarget &target, QString *error)

@@ -6,6 +6,8 @@
 #include "db/DbError.h"
 
 #include <QComboBox>
+#include <QGuiApplication>
+#include <QScopeGuard>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -187,7 +189,17 @@ void ListScreen::search()
         QList<int> choices;
         for (const ListChoice &filter : m_description.query.filters)
             choices << m_filters.value(filter.name)->currentIndex();
-        m_index->update(m_db);
+        {
+            // The first reading of a large register takes a moment.
+            const bool reading = !m_index->isLoaded();
+            if (reading)
+                QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+            const auto restore = qScopeGuard([reading] {
+                if (reading)
+                    QGuiApplication::restoreOverrideCursor();
+            });
+            m_index->update(m_db);
+        }
         std::vector<qint64> keys = m_index->search(GDes->text(), choices, GOrd->currentIndex());
         if (GQtd && !m_statements.count.isEmpty())
             GQtd->setText(PagedQueryModel::format(qlonglong(keys.size()), u"###,##0"_s));

@@ -141,6 +141,7 @@ private Q_SLOTS:
     void changesCommittedOutOfOrderAreNotLost();
     void olderDatabaseGetsTheListSupport();
     void gridReadsPagesByKeyInTheGivenOrder();
+    void listsShareTheIndexBetweenOpenings();
     void cleanupTestCase() { m_likeDatabase.reset(); }
 
 private:
@@ -332,6 +333,16 @@ void TestSearchIndex::olderDatabaseGetsTheListSupport()
     QVERIFY(db::hasListSupport(db));
     QVERIFY(db::ensureListSupport(db, &error)); // nothing to add the second time
 
+    // An install cut short (one trigger missing) is completed.
+    {
+        db::Transaction transaction(db);
+        db::runDirect(db, u"drop trigger FUNCIONARIOS_ALTERACOES"_s);
+        transaction.commit();
+    }
+    QVERIFY(!db::hasListSupport(db));
+    QVERIFY2(db::ensureListSupport(db, &error), qPrintable(error));
+    QVERIFY(db::hasListSupport(db));
+
     db::Transaction transaction(db);
     insert(db, u"ALUNO"_s, {{u"COD_ALUNO"_s, 7}, {u"NOME"_s, u"Nova"_s}});
     QCOMPARE(db::scalar(db, u"select CHAVE from REG_ALTERACOES where TABELA = 'ALUNO'"_s).toInt(), 7);
@@ -365,6 +376,30 @@ void TestSearchIndex::gridReadsPagesByKeyInTheGivenOrder()
     QCOMPARE(model.record(0).value(u"COD_ALUNO"_s).toInt(), 250);
     QCOMPARE(model.record(100).value(u"COD_ALUNO"_s).toInt(), 149);
     QCOMPARE(model.record(248).value(u"NOME"_s).toString(), u"Leitor 1"_s);
+}
+
+void TestSearchIndex::listsShareTheIndexBetweenOpenings()
+{
+    test::TestDatabase database;
+    const QSqlDatabase db = database.db();
+    {
+        db::Transaction transaction(db);
+        insert(db, u"BIBL_LIVROS"_s, {{u"COD_LIVRO"_s, 1}, {u"NOME"_s, u"Um"_s}, {u"AUTOR"_s, u"Ana Souza"_s}, {u"ATIVO"_s, u"S"_s}});
+        insert(db, u"BIBL_LIVROS"_s, {{u"COD_LIVRO"_s, 2}, {u"NOME"_s, u"Dois"_s}, {u"AUTOR"_s, u"Mário"_s}, {u"ATIVO"_s, u"S"_s}});
+        transaction.commit();
+    }
+    const auto first = screens::SearchIndex::shared(db, collection::catalogueQuery({u"Ana"_s}, {}));
+    first->update(db);
+    QCOMPARE(first->search(QString(), {1, 0, 1}, 1), std::vector<qint64>{1});
+
+    // The next opening reads the names again: its entries are the ones used.
+    const auto second = screens::SearchIndex::shared(db, collection::catalogueQuery({u"Mário"_s}, {}));
+    QCOMPARE(second.get(), first.get());
+    QCOMPARE(second->search(QString(), {1, 0, 1}, 1), std::vector<qint64>{2});
+
+    test::TestDatabase other(u"another-database"_s);
+    QVERIFY(screens::SearchIndex::shared(other.db(), collection::catalogueQuery({}, {})).get()
+            != first.get());
 }
 
 QTEST_GUILESS_MAIN(TestSearchIndex)
