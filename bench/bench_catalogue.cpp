@@ -73,6 +73,12 @@ int main(int argc, char *argv[])
         for (const screens::ListChoice &filter : query.filters)
             opening << filter.initial;
 
+        const double before = bench::residentMemoryMb();
+        screens::SearchIndex index(query);
+        index.load(db);
+        index.search(QString(), opening, defaultOrder);
+        bench::out() << u"memória do índice do acervo (residente, antes e depois): %1 MB -> %2 MB\n"_s
+                            .arg(before, 0, 'f', 1).arg(bench::residentMemoryMb(), 0, 'f', 1);
         bench::Timings loads;
         for (int run = 0; run < options.value(u"loads"_s); ++run) {
             QElapsedTimer timer;
@@ -84,8 +90,6 @@ int main(int argc, char *argv[])
         }
         bench::out() << u"leitura do acervo ao abrir a lista (e ordem inicial): mediana %1 ms, "
                         u"máx %2 ms\n"_s.arg(loads.median(), 0, 'f', 1).arg(loads.max(), 0, 'f', 1);
-        screens::SearchIndex index(query);
-        index.load(db);
 
         // Letters typed one by one, as the search field runs them.
         const QStringList texts = {u"r"_s, u"ro"_s, u"ros"_s, u"rosa"_s, u"9"_s, u"97"_s,

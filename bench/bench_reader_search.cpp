@@ -34,6 +34,11 @@ int main(int argc, char *argv[])
     screens::PagedQueryModel model;
     model.setColumns(registers::readersColumns());
 
+    const double before = bench::residentMemoryMb();
+    screens::SearchIndex index(readers);
+    index.load(database.db());
+    bench::out() << u"Memória do índice (residente, antes e depois): %1 MB -> %2 MB\n"_s
+                        .arg(before, 0, 'f', 1).arg(bench::residentMemoryMb(), 0, 'f', 1);
     bench::Timings loads;
     for (int round = 0; round < 3; ++round) {
         QElapsedTimer timer;
@@ -45,8 +50,6 @@ int main(int argc, char *argv[])
     bench::out() << u"Leitura do cadastro ao abrir a lista: mediana %1 ms, máximo %2 ms\n"_s
                         .arg(loads.median(), 0, 'f', 1).arg(loads.max(), 0, 'f', 1);
 
-    screens::SearchIndex index(readers);
-    index.load(database.db());
 
     const QStringList words = {u"maria"_s, u"silva"_s, u"23"_s, u"são paulo"_s, u"xyz"_s};
     bench::Timings all;

@@ -195,10 +195,14 @@ SearchIndex::SearchIndex(ListQueryDescription description)
         m_filterColumns.push_back(columnIndex(filter.column, filter.pattern));
     m_interned.resize(m_filterColumns.size());
     for (const QStringList &order : m_memory.orders) {
-        std::vector<int> columns;
-        for (const QString &column : order)
-            columns.push_back(columnIndex(column, false));
-        m_orderColumns.push_back(columns);
+        std::vector<int> slots;
+        for (const QString &name : order) {
+            Column &column = m_columns[std::size_t(columnIndex(name, false))];
+            if (column.slot < 0)
+                column.slot = int(m_cellWidth++);
+            slots.push_back(column.slot);
+        }
+        m_orderColumns.push_back(slots);
     }
     m_orders.resize(m_orderColumns.size());
     m_orderValid.assign(m_orderColumns.size(), false);
@@ -273,6 +277,7 @@ void SearchIndex::clear()
 {
     m_arena.clear();
     m_texts.clear();
+    m_byteCounts.fill(0);
     m_rows.clear();
     for (Interned &interned : m_interned)
         interned = Interned();
@@ -295,44 +300,58 @@ void SearchIndex::addRow(const QSqlQuery &query)
     // Texts are searched one after the other: the separator keeps a match
     // from running from one row into the next.
     m_texts.push_back('\0');
+    for (std::size_t i = row.textOffset; i < m_texts.size(); ++i)
+        ++m_byteCounts[static_cast<unsigned char>(m_texts[i])];
+    const std::size_t firstCell = m_cells.size();
+    m_cells.resize(firstCell + m_cellWidth);
     for (std::size_t i = 0; i < m_columns.size(); ++i) {
+        const Column &column = m_columns[i];
         const QVariant value = query.value(int(i) + 2);
-        Cell cell;
-        if (value.isNull()) {
-            cell.kind = 0;
-        } else if (const int type = value.metaType().id();
-                   type == QMetaType::Int || type == QMetaType::LongLong
-                   || type == QMetaType::Short || type == QMetaType::UInt) {
-            cell.kind = 2;
-            cell.number = value.toLongLong();
-        } else {
-            cell.kind = 1;
-            cell.offset = quint32(m_arena.size());
-            const QString text = value.metaType().id() == QMetaType::QDate
-                                     ? value.toDate().toString(Qt::ISODate)
-                                     : value.toString();
-            if (m_columns[i].folded)
-                appendFolded(m_arena, text);
+        const int type = value.metaType().id();
+        const bool number = type == QMetaType::Int || type == QMetaType::LongLong
+                            || type == QMetaType::Short || type == QMetaType::UInt;
+        std::string text;
+        if (!value.isNull()) {
+            if (number)
+                text = std::to_string(value.toLongLong());
+            else if (column.folded)
+                appendFolded(text, value.toString());
             else
-                m_arena += text.toStdString();
-            cell.length = quint32(m_arena.size() - cell.offset);
+                text = (type == QMetaType::QDate ? value.toDate().toString(Qt::ISODate)
+                                                 : value.toString())
+                           .toStdString();
         }
-        m_cells.push_back(cell);
-    }
-    const std::size_t firstCell = m_cells.size() - m_columns.size();
-    for (std::size_t f = 0; f < m_interned.size(); ++f) {
-        const Cell &cell = m_cells[firstCell + std::size_t(m_filterColumns[f])];
-        Interned &interned = m_interned[f];
-        quint32 id = 0;
-        if (cell.kind != 0) {
-            std::string value = cell.kind == 2 ? std::to_string(cell.number)
-                                               : std::string(cellText(cell));
-            const auto [at, added] = interned.lookup.try_emplace(value, quint32(interned.values.size()));
-            if (added)
-                interned.values.push_back(std::move(value));
-            id = at->second;
+        if (column.slot >= 0 && !value.isNull()) {
+            Cell &cell = m_cells[firstCell + std::size_t(column.slot)];
+            const qint64 n = number ? value.toLongLong() : 0;
+            if (number && n >= std::numeric_limits<qint32>::min() && n <= std::numeric_limits<qint32>::max()) {
+                cell.kind = 2;
+                cell.value = quint32(qint32(n));
+            } else if (number) {
+                cell.kind = 3;
+                cell.value = quint32(m_arena.size());
+                m_arena.append(reinterpret_cast<const char *>(&n), sizeof n);
+            } else {
+                cell.kind = 1;
+                cell.value = quint32(m_arena.size());
+                const std::size_t length = std::min<std::size_t>(text.size(), 0xFFFF);
+                m_arena.append(text, 0, length);
+                cell.length = quint16(length);
+            }
         }
-        interned.ids.push_back(id);
+        for (std::size_t f = 0; f < m_filterColumns.size(); ++f) {
+            if (m_filterColumns[f] != int(i))
+                continue;
+            Interned &interned = m_interned[f];
+            quint32 id = 0;
+            if (!value.isNull()) {
+                const auto [at, added] = interned.lookup.try_emplace(text, quint32(interned.values.size()));
+                if (added)
+                    interned.values.push_back(text);
+                id = at->second;
+            }
+            interned.ids.push_back(id);
+        }
     }
     m_byKey.insert(key, int(m_rows.size()));
     m_rows.push_back(row);
@@ -364,6 +383,10 @@ void SearchIndex::load(const QSqlDatabase &db)
         addRow(query);
     query.finish();
     transaction.commit();
+    m_texts.shrink_to_fit();
+    m_arena.shrink_to_fit();
+    m_cells.shrink_to_fit();
+    m_rows.shrink_to_fit();
     m_loaded = true;
     m_lastReading = m_clock.elapsed();
     if (m_description.order.initial >= 0 && m_description.order.initial < int(m_orders.size()))
@@ -507,29 +530,43 @@ void SearchIndex::readKeys(const QSqlDatabase &db, const std::vector<qint64> &ke
 
 std::string_view SearchIndex::cellText(const Cell &cell) const
 {
-    return std::string_view(m_arena).substr(cell.offset, cell.length);
+    return std::string_view(m_arena).substr(cell.value, cell.length);
+}
+
+qint64 SearchIndex::largeNumber(const Cell &cell) const
+{
+    if (cell.kind == 2)
+        return qint32(cell.value);
+    qint64 n = 0;
+    std::memcpy(&n, m_arena.data() + cell.value, sizeof n);
+    return n;
 }
 
 int SearchIndex::compareCells(const Cell &a, const Cell &b) const
 {
     // As the database orders: nulls first, numbers by value, texts by
     // character code with trailing blanks not counting.
-    if (a.kind != b.kind)
-        return a.kind == 0 ? -1 : b.kind == 0 ? 1 : (a.kind < b.kind ? -1 : 1);
-    if (a.kind == 0)
-        return 0;
-    if (a.kind == 2)
-        return a.number < b.number ? -1 : a.number > b.number ? 1 : 0;
+    if (a.kind == 0 || b.kind == 0)
+        return a.kind == b.kind ? 0 : a.kind == 0 ? -1 : 1;
+    const bool aNumber = a.kind >= 2;
+    const bool bNumber = b.kind >= 2;
+    if (aNumber != bNumber)
+        return aNumber ? -1 : 1;
+    if (aNumber) {
+        const qint64 x = largeNumber(a);
+        const qint64 y = largeNumber(b);
+        return x < y ? -1 : x > y ? 1 : 0;
+    }
     const int c = trimmedRight(cellText(a)).compare(trimmedRight(cellText(b)));
     return c < 0 ? -1 : c > 0 ? 1 : 0;
 }
 
 bool SearchIndex::before(std::size_t which, int a, int b) const
 {
-    const std::size_t width = m_columns.size();
-    for (const int column : m_orderColumns[which]) {
-        const int c = compareCells(m_cells[std::size_t(a) * width + std::size_t(column)],
-                                   m_cells[std::size_t(b) * width + std::size_t(column)]);
+    const std::size_t width = m_cellWidth;
+    for (const int slot : m_orderColumns[which]) {
+        const int c = compareCells(m_cells[std::size_t(a) * width + std::size_t(slot)],
+                                   m_cells[std::size_t(b) * width + std::size_t(slot)]);
         if (c != 0)
             return c < 0;
     }
@@ -645,17 +682,43 @@ std::vector<qint64> SearchIndex::search(const QString &text, const QList<int> &f
                            && pieces[0].find('\0') == std::string_view::npos;
         if (plain) {
             // One run over all the texts: each match marks its row, and the
-            // run goes on from the start of the next row.
+            // run goes on from the start of the next row. The run looks for
+            // the piece's rarest byte and compares the piece around it.
             const std::string_view piece = pieces[0];
+            std::size_t anchor = 0;
+            for (std::size_t j = 1; j < piece.size(); ++j) {
+                if (m_byteCounts[static_cast<unsigned char>(piece[j])]
+                    < m_byteCounts[static_cast<unsigned char>(piece[anchor])])
+                    anchor = j;
+            }
+            // A byte common in the texts would stop the run too often: then
+            // the library's substring search does better.
+            const bool rare =
+                m_byteCounts[static_cast<unsigned char>(piece[anchor])] < texts.size() / 64;
             std::vector<quint8> found(m_rows.size(), 0);
             std::size_t pos = 0;
-            while (pos < texts.size()) {
-                const void *hit = memmem(texts.data() + pos, texts.size() - pos, piece.data(),
-                                         piece.size());
-                if (!hit)
-                    break;
-                const std::size_t at = std::size_t(static_cast<const char *>(hit) - texts.data());
-                const auto row = std::upper_bound(m_rows.begin(), m_rows.end(), at,
+            while (pos + piece.size() <= texts.size()) {
+                std::size_t start = 0;
+                if (rare) {
+                    const void *hit = std::memchr(texts.data() + pos + anchor, piece[anchor],
+                                                  texts.size() - pos - anchor);
+                    if (!hit)
+                        break;
+                    start = std::size_t(static_cast<const char *>(hit) - texts.data()) - anchor;
+                    if (start + piece.size() > texts.size())
+                        break;
+                    if (texts.compare(start, piece.size(), piece) != 0) {
+                        pos = start + 1;
+                        continue;
+                    }
+                } else {
+                    const void *hit = memmem(texts.data() + pos, texts.size() - pos, piece.data(),
+                                             piece.size());
+                    if (!hit)
+                        break;
+                    start = std::size_t(static_cast<const char *>(hit) - texts.data());
+                }
+                const auto row = std::upper_bound(m_rows.begin(), m_rows.end(), start,
                                                   [](std::size_t offset, const Row &r) {
                                                       return offset < r.textOffset;
                                                   })

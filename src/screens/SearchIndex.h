@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QSqlDatabase>
 
+#include <array>
 #include <map>
 #include <memory>
 #include <unordered_map>
@@ -67,13 +68,13 @@ public:
     qsizetype pendingChanges() const { return qsizetype(m_gaps.size()); }
 
 private:
-    // A column value: null, a number or text (a slice of the arena).
+    // A value of an order column: null, a number or text (a slice of the
+    // arena; numbers beyond 32 bits are kept there too, as 8 bytes).
     struct Cell
     {
-        quint32 offset = 0;
-        quint32 length = 0;
-        qint64 number = 0;
-        quint8 kind = 0; // 0 null, 1 text, 2 number
+        quint32 value = 0; // the number, or the text's offset in the arena
+        quint16 length = 0;
+        quint8 kind = 0; // 0 null, 1 text, 2 number, 3 large number
     };
     struct Row
     {
@@ -86,6 +87,7 @@ private:
     {
         QString name;
         bool folded = false; // upper-cased copy for a pattern filter
+        int slot = -1;       // its place among the order columns' cells, or -1
     };
 
     QString selectRows(bool byKeys) const;
@@ -106,6 +108,7 @@ private:
     void placeRows(const std::vector<int> &added);
     std::string_view cellText(const Cell &cell) const;
     int compareCells(const Cell &a, const Cell &b) const;
+    qint64 largeNumber(const Cell &cell) const;
     int columnIndex(const QString &name, bool folded);
 
     ListQueryDescription m_description;
@@ -121,12 +124,14 @@ private:
         std::unordered_map<std::string, quint32> lookup;
     };
     std::vector<Interned> m_interned;
-    std::vector<std::vector<int>> m_orderColumns;  // per order entry
+    std::vector<std::vector<int>> m_orderColumns;  // per order entry: cell slots
 
     std::string m_texts; // search texts, one after the other
+    std::array<quint64, 256> m_byteCounts{}; // of the texts, to pick a rare byte
     std::string m_arena; // text cells
     std::vector<Row> m_rows;
-    std::vector<Cell> m_cells; // m_columns.size() per row
+    std::vector<Cell> m_cells; // m_cellWidth per row, one per order column
+    std::size_t m_cellWidth = 0;
     QHash<qint64, int> m_byKey;
     std::vector<Ordered> m_orders; // per order, built on demand
     std::vector<bool> m_orderValid;
