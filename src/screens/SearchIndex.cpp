@@ -21,6 +21,10 @@ namespace {
 constexpr std::size_t kKeysPerStatement = 300; // fits the procedure's list
 constexpr int kGapRangesPerStatement = 20;
 constexpr qint64 kGapLifetimeMs = 60 * 60 * 1000;
+// A list opened when the index is older than this reads its register again,
+// and a list left open reads it again after a day: whatever a transaction
+// kept open past the gap lifetime changed shows then.
+constexpr qint64 kReloadOnOpeningMs = 60 * 60 * 1000;
 constexpr qint64 kReloadAfterMs = 24 * 60 * 60 * 1000;
 // At a load, log IDs this far below the sequence are checked for transactions
 // still open.
@@ -229,7 +233,9 @@ std::shared_ptr<SearchIndex> SearchIndex::shared(const QSqlDatabase &db,
         index->m_memory.filters = memory.filters;
         // A database put back from a copy starts its log over: what this
         // index read from it no longer counts.
-        if (index->m_loaded) {
+        if (index->m_loaded && index->m_clock.elapsed() - index->m_loadedAt > kReloadOnOpeningMs) {
+            index->m_loaded = false;
+        } else if (index->m_loaded) {
             db::Transaction transaction(db);
             const qint64 highest =
                 db::scalar(db, u"select gen_id(GEN_REG_ALTERACOES, 0) from RDB$DATABASE"_s)
@@ -388,7 +394,7 @@ void SearchIndex::load(const QSqlDatabase &db)
     m_cells.shrink_to_fit();
     m_rows.shrink_to_fit();
     m_loaded = true;
-    m_lastReading = m_clock.elapsed();
+    m_loadedAt = m_clock.elapsed();
     if (m_description.order.initial >= 0 && m_description.order.initial < int(m_orders.size()))
         ordered(m_description.order.initial);
 }
@@ -413,7 +419,7 @@ void SearchIndex::noteGapsUpTo(qint64 newHighest, const std::vector<qint64> &see
 
 void SearchIndex::update(const QSqlDatabase &db)
 {
-    if (!m_loaded || m_clock.elapsed() - m_lastReading > kReloadAfterMs) {
+    if (!m_loaded || m_clock.elapsed() - m_loadedAt > kReloadAfterMs) {
         load(db);
         return;
     }
@@ -483,7 +489,6 @@ void SearchIndex::readChanges(const QSqlDatabase &db)
         transaction.commit();
     }
     noteGapsUpTo(highest, newIds);
-    m_lastReading = now;
 
     std::sort(changedKeys.begin(), changedKeys.end());
     changedKeys.erase(std::unique(changedKeys.begin(), changedKeys.end()), changedKeys.end());

@@ -43,8 +43,9 @@ class SearchIndex
 public:
     explicit SearchIndex(ListQueryDescription description);
 
-    // The index of this register and database that the lists share: read
-    // once, kept between openings and brought up to date by each search.
+    // The index of this register and database that the lists share: kept
+    // between openings (read again when an hour old) and brought up to date
+    // by each search.
     // The description's filter values (names read when the list opens) are
     // taken over. Throws DbError.
     static std::shared_ptr<SearchIndex> shared(const QSqlDatabase &db,
@@ -53,7 +54,7 @@ public:
     // Reads the whole register. Throws DbError.
     void load(const QSqlDatabase &db);
     // Reads again the rows changed since the last load or update; loads when
-    // nothing was read yet or the last reading is a day old. Throws DbError.
+    // nothing was read yet or the last load is a day old. Throws DbError.
     void update(const QSqlDatabase &db);
 
     // The keys of the rows that the typed text (anywhere in the search text,
@@ -140,7 +141,7 @@ private:
     qint64 m_highestChange = 0;
     std::map<qint64, qint64> m_gaps; // skipped log IDs -> when noticed (ms of m_clock)
     QElapsedTimer m_clock;
-    qint64 m_lastReading = 0;
+    qint64 m_loadedAt = 0;
 };
 
 } // namespace livrana::screens
