@@ -379,6 +379,9 @@ void SearchIndex::load(const QSqlDatabase &db)
         while (log.next())
             seen.push_back(log.value(0).toLongLong());
     }
+    // Until the rows are all in, the index counts as not read: a failure
+    // half-way makes the next search read everything again.
+    m_loaded = false;
     clear();
     m_gaps.clear();
     m_highestChange = std::max<qint64>(0, highest - kLoadLookBack);
@@ -445,18 +448,31 @@ void SearchIndex::readChanges(const QSqlDatabase &db)
         else
             ranges.push_back({id, id});
     }
-    while (ranges.size() > std::size_t(kGapRangesPerStatement)) {
-        std::size_t closest = 0;
-        qint64 distance = std::numeric_limits<qint64>::max();
-        for (std::size_t i = 0; i + 1 < ranges.size(); ++i) {
-            const qint64 d = ranges[i + 1].first - ranges[i].second;
-            if (d < distance) {
-                distance = d;
-                closest = i;
-            }
+    if (ranges.size() > std::size_t(kGapRangesPerStatement)) {
+        // Join the ranges across the shortest stretches between them.
+        const std::size_t joins = ranges.size() - std::size_t(kGapRangesPerStatement);
+        std::vector<qint64> distances;
+        for (std::size_t i = 0; i + 1 < ranges.size(); ++i)
+            distances.push_back(ranges[i + 1].first - ranges[i].second);
+        std::vector<qint64> sorted = distances;
+        std::nth_element(sorted.begin(), sorted.begin() + qsizetype(joins) - 1, sorted.end());
+        const qint64 threshold = sorted[joins - 1];
+        std::size_t below = 0;
+        for (const qint64 d : distances)
+            below += d < threshold ? 1 : 0;
+        std::size_t atThreshold = joins - below; // ties joined from the left
+        std::vector<std::pair<qint64, qint64>> joined{ranges.front()};
+        for (std::size_t i = 1; i < ranges.size(); ++i) {
+            const qint64 d = distances[i - 1];
+            const bool join = d < threshold || (d == threshold && atThreshold > 0);
+            if (d == threshold && join)
+                --atThreshold;
+            if (join)
+                joined.back().second = ranges[i].second;
+            else
+                joined.push_back(ranges[i]);
         }
-        ranges[closest].second = ranges[closest + 1].second;
-        ranges.erase(ranges.begin() + qsizetype(closest) + 1);
+        ranges = std::move(joined);
     }
 
     QString sql = u"select ID, TABELA, CHAVE from REG_ALTERACOES where ID > :DEPOIS"_s;
@@ -496,11 +512,17 @@ void SearchIndex::readChanges(const QSqlDatabase &db)
         return;
     // Many changes at once (an import, the catalogue repair): reading all again
     // is quicker than by key.
-    if (qsizetype(changedKeys.size()) > std::max<qsizetype>(2000, m_byKey.size() / 5)) {
-        load(db);
-        return;
+    try {
+        if (qsizetype(changedKeys.size()) > std::max<qsizetype>(2000, m_byKey.size() / 5))
+            load(db);
+        else
+            readKeys(db, changedKeys);
+    } catch (const db::DbError &) {
+        // The log has moved on past these keys: only reading everything
+        // again can bring them back.
+        m_loaded = false;
+        throw;
     }
-    readKeys(db, changedKeys);
 }
 
 void SearchIndex::readKeys(const QSqlDatabase &db, const std::vector<qint64> &keys)

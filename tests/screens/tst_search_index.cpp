@@ -311,6 +311,26 @@ void TestSearchIndex::changesCommittedOutOfOrderAreNotLost()
     fresh.update(database.db());
     QCOMPARE(fresh.search(u"aberta"_s, {0, 0}, 0), std::vector<qint64>{4});
 
+    // Many skipped IDs at once (more stretches than one statement asks for),
+    // with a change still open among them.
+    QVERIFY(QSqlDatabase(first).transaction());
+    insert(first, u"ALUNO"_s, {{u"COD_ALUNO"_s, 5}, {u"NOME"_s, u"Demorada"_s}});
+    for (int code = 100; code < 130; ++code) {
+        QVERIFY(QSqlDatabase(second).transaction());
+        insert(second, u"ALUNO"_s, {{u"COD_ALUNO"_s, code}, {u"NOME"_s, u"Desfeita"_s}});
+        QVERIFY(QSqlDatabase(second).rollback());
+        db::Transaction transaction(database.db());
+        insert(database.db(), u"ALUNO"_s, {{u"COD_ALUNO"_s, code + 100}, {u"NOME"_s, u"Gravada"_s}});
+        transaction.commit();
+    }
+    fresh.update(database.db());
+    QCOMPARE(fresh.search(u"gravada"_s, {0, 0}, 0).size(), std::size_t(30));
+    QVERIFY(fresh.pendingChanges() > 30);
+    QVERIFY(QSqlDatabase(first).commit());
+    fresh.update(database.db());
+    QCOMPARE(fresh.search(u"demorada"_s, {0, 0}, 0), std::vector<qint64>{5});
+    QVERIFY(fresh.search(u"desfeita"_s, {0, 0}, 0).empty());
+
     QSqlDatabase::database(u"first"_s).close();
     QSqlDatabase::database(u"second"_s).close();
 }
