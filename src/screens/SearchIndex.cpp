@@ -231,11 +231,11 @@ std::shared_ptr<SearchIndex> SearchIndex::shared(const QSqlDatabase &db,
         index->m_description.filters = description.filters;
         index->m_description.order.initial = description.order.initial;
         index->m_memory.filters = memory.filters;
-        // A database put back from a copy starts its log over: what this
-        // index read from it no longer counts.
         if (index->m_loaded && index->m_clock.elapsed() - index->m_loadedAt > kReloadOnOpeningMs) {
             index->m_loaded = false;
         } else if (index->m_loaded) {
+            // A database put back from a copy starts its log over: what this
+            // index read from it no longer counts.
             db::Transaction transaction(db);
             const qint64 highest =
                 db::scalar(db, u"select gen_id(GEN_REG_ALTERACOES, 0) from RDB$DATABASE"_s)

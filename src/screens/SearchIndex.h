@@ -45,9 +45,8 @@ public:
 
     // The index of this register and database that the lists share: kept
     // between openings (read again when an hour old) and brought up to date
-    // by each search.
-    // The description's filter values (names read when the list opens) are
-    // taken over. Throws DbError.
+    // by each search. The description's filter values (names read when the
+    // list opens) are taken over. Throws DbError.
     static std::shared_ptr<SearchIndex> shared(const QSqlDatabase &db,
                                                const ListQueryDescription &description);
 
