@@ -169,11 +169,8 @@ void ListScreen::BBuscaClick()
 {
     if (GQtd)
         GQtd->setText(PagedQueryModel::format(0, u"###,##0"_s));
-    QList<int> choices;
-    for (const ListChoice &filter : m_description.query.filters)
-        choices << m_filters.value(filter.name)->currentIndex();
-    m_statements =
-        buildListStatements(m_description.query, GDes->text(), choices, GOrd->currentIndex());
+    m_statements = buildListStatements(m_description.query, GDes->text(), filterChoices(),
+                                       GOrd->currentIndex());
     try {
         search();
     } catch (const db::DbError &e) {
@@ -183,12 +180,17 @@ void ListScreen::BBuscaClick()
         DBGrid1->selectRow(0);
 }
 
+QList<int> ListScreen::filterChoices() const
+{
+    QList<int> choices;
+    for (const ListChoice &filter : m_description.query.filters)
+        choices << m_filters.value(filter.name)->currentIndex();
+    return choices;
+}
+
 void ListScreen::search()
 {
     if (m_index) {
-        QList<int> choices;
-        for (const ListChoice &filter : m_description.query.filters)
-            choices << m_filters.value(filter.name)->currentIndex();
         {
             // The first reading of a large register takes a moment.
             const bool reading = !m_index->isLoaded();
@@ -200,7 +202,8 @@ void ListScreen::search()
             });
             m_index->update(m_db);
         }
-        std::vector<qint64> keys = m_index->search(GDes->text(), choices, GOrd->currentIndex());
+        std::vector<qint64> keys =
+            m_index->search(GDes->text(), filterChoices(), GOrd->currentIndex());
         if (GQtd && !m_statements.count.isEmpty())
             GQtd->setText(PagedQueryModel::format(qlonglong(keys.size()), u"###,##0"_s));
         m_model->setKeys(m_db, m_description.query.memory->table,

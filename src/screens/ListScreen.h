@@ -89,6 +89,7 @@ private:
     void BImprClick();
     void navigate(int which);
     QComboBox *addChoice(QWidget *panel, const ListChoice &choice);
+    QList<int> filterChoices() const;
     // Count and rows of the current text, filters and order. Throws DbError.
     void search();
 

@@ -152,6 +152,12 @@ std::string_view trimmedRight(std::string_view text)
     return text.substr(0, size);
 }
 
+// The last ID the change log's sequence gave (committed or not).
+qint64 lastLogId(const QSqlDatabase &db)
+{
+    return db::scalar(db, u"select gen_id(GEN_REG_ALTERACOES, 0) from RDB$DATABASE"_s).toLongLong();
+}
+
 } // namespace
 
 std::string foldForSearch(const QString &text)
@@ -228,18 +234,17 @@ std::shared_ptr<SearchIndex> SearchIndex::shared(const QSqlDatabase &db,
     if (!index) {
         index = std::make_shared<SearchIndex>(description);
     } else {
-        index->m_description.filters = description.filters;
-        index->m_description.order.initial = description.order.initial;
-        index->m_memory.filters = memory.filters;
+        // Same columns (the signature says so); the filters' entries are this
+        // opening's.
+        index->m_description = description;
+        index->m_memory = memory;
         if (index->m_loaded && index->m_clock.elapsed() - index->m_loadedAt > kReloadOnOpeningMs) {
             index->m_loaded = false;
         } else if (index->m_loaded) {
             // A database put back from a copy starts its log over: what this
             // index read from it no longer counts.
             db::Transaction transaction(db);
-            const qint64 highest =
-                db::scalar(db, u"select gen_id(GEN_REG_ALTERACOES, 0) from RDB$DATABASE"_s)
-                    .toLongLong();
+            const qint64 highest = lastLogId(db);
             transaction.commit();
             if (highest < index->m_highestChange)
                 index->m_loaded = false;
@@ -369,8 +374,7 @@ void SearchIndex::load(const QSqlDatabase &db)
     // The order matters: the sequence first, then the log, then the rows. A
     // change committed after the log was read is read again with the IDs
     // still looked for; one committed before it is in the rows too.
-    const qint64 highest =
-        db::scalar(db, u"select gen_id(GEN_REG_ALTERACOES, 0) from RDB$DATABASE"_s).toLongLong();
+    const qint64 highest = lastLogId(db);
     std::vector<qint64> seen;
     {
         QSqlQuery log = db::run(db,
