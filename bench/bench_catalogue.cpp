@@ -10,9 +10,9 @@
 #include "db/DbError.h"
 #include "db/Sql.h"
 #include "db/Transaction.h"
-#include "screens/ListQuery.h"
-#include "screens/PagedQueryModel.h"
-#include "screens/SearchIndex.h"
+#include "db/lists/ListQuery.h"
+#include "db/lists/PagedQueryModel.h"
+#include "db/lists/SearchIndex.h"
 
 using namespace Qt::StringLiterals;
 using namespace livrana;
@@ -67,14 +67,14 @@ int main(int argc, char *argv[])
         QStringList authors, classes;
         authors = collection::authorNames(db);
         classes = collection::literaryClassNames(db);
-        const screens::ListQueryDescription query = collection::catalogueQuery(authors, classes);
+        const lists::ListQueryDescription query = collection::catalogueQuery(authors, classes);
         const int defaultOrder = query.order.initial;
         QList<int> opening;
-        for (const screens::ListChoice &filter : query.filters)
+        for (const lists::ListChoice &filter : query.filters)
             opening << filter.initial;
 
         const double before = bench::residentMemoryMb();
-        screens::SearchIndex index(query);
+        lists::SearchIndex index(query);
         index.load(db);
         index.search(QString(), opening, defaultOrder);
         bench::out() << u"memória do índice do acervo (residente, antes e depois): %1 MB -> %2 MB\n"_s
@@ -83,7 +83,7 @@ int main(int argc, char *argv[])
         for (int run = 0; run < options.value(u"loads"_s); ++run) {
             QElapsedTimer timer;
             timer.start();
-            screens::SearchIndex reading(query);
+            lists::SearchIndex reading(query);
             reading.load(db);
             reading.search(QString(), opening, defaultOrder);
             loads.ms.push_back(bench::elapsedMs(timer));
@@ -94,7 +94,7 @@ int main(int argc, char *argv[])
         // Letters typed one by one, as the search field runs them.
         const QStringList texts = {u"r"_s, u"ro"_s, u"ros"_s, u"rosa"_s, u"9"_s, u"97"_s,
                                    u"zzzz"_s, QString()};
-        screens::PagedQueryModel model;
+        lists::PagedQueryModel model;
         for (const QString &text : texts) {
             bench::Timings timings;
             int rows = 0;

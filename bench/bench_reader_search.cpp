@@ -6,9 +6,9 @@
 #include "BenchSupport.h"
 
 #include "registers/Readers.h"
-#include "screens/ListQuery.h"
-#include "screens/PagedQueryModel.h"
-#include "screens/SearchIndex.h"
+#include "db/lists/ListQuery.h"
+#include "db/lists/PagedQueryModel.h"
+#include "db/lists/SearchIndex.h"
 
 using namespace Qt::StringLiterals;
 using namespace livrana;
@@ -27,15 +27,15 @@ int main(int argc, char *argv[])
     size.loans = 0;
     const db::DemoCounts counts = bench::seedAndReport(database.db(), size);
 
-    const screens::ListQueryDescription readers = registers::readersQuery();
+    const lists::ListQueryDescription readers = registers::readersQuery();
     QList<int> filters;
-    for (const screens::ListChoice &filter : readers.filters)
+    for (const lists::ListChoice &filter : readers.filters)
         filters << filter.initial;
-    screens::PagedQueryModel model;
+    lists::PagedQueryModel model;
     model.setColumns(registers::readersColumns());
 
     const double before = bench::residentMemoryMb();
-    screens::SearchIndex index(readers);
+    lists::SearchIndex index(readers);
     index.load(database.db());
     bench::out() << u"Memória do índice (residente, antes e depois): %1 MB -> %2 MB\n"_s
                         .arg(before, 0, 'f', 1).arg(bench::residentMemoryMb(), 0, 'f', 1);
@@ -43,7 +43,7 @@ int main(int argc, char *argv[])
     for (int round = 0; round < 3; ++round) {
         QElapsedTimer timer;
         timer.start();
-        screens::SearchIndex opening(readers);
+        lists::SearchIndex opening(readers);
         opening.load(database.db());
         loads.ms.push_back(bench::elapsedMs(timer));
     }

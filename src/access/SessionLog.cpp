@@ -1,6 +1,6 @@
 #include "SessionLog.h"
 
-#include "app/Startup.h"
+#include "db/Configuration.h"
 #include "db/Sql.h"
 #include "db/Text.h"
 #include "db/Transaction.h"
@@ -76,7 +76,7 @@ void writeSessionLog(const QSqlDatabase &db, const QString &situacao,
              {u"SIT"_s, situacao},
              {u"HOST"_s, db::cutToWidth(workstation.host, 30)},
              {u"USER"_s, db::cutToWidth(workstation.user, 30)},
-             {u"EXE"_s, QString::fromLatin1(app::kSistema)}});
+             {u"EXE"_s, QString::fromLatin1(db::kSistema)}});
     transaction.commit();
 }
 

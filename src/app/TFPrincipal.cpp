@@ -1,26 +1,27 @@
 #include "TFPrincipal.h"
 
 #include "BackgroundView.h"
-#include "InputBlocker.h"
-#include "MessageService.h"
+#include "screens/InputBlocker.h"
+#include "screens/MessageService.h"
 #include "Pictures.h"
 #include "TFCalendario.h"
+#include "Startup.h"
 #include "TFSobre.h"
 #include "access/Login.h"
-#include "access/TFZEL_Acesso.h"
-#include "access/TFZEL_TrocaSenha.h"
+#include "screens/access/TFZEL_Acesso.h"
+#include "screens/access/TFZEL_TrocaSenha.h"
 #include "db/Connection.h"
 #include "db/DbError.h"
 #include "db/Sql.h"
 #include "db/Transaction.h"
 #include "registers/Institution.h"
-#include "collection/TFCadLivros.h"
-#include "registers/TFCadAutores.h"
-#include "registers/TFCadClassLiter.h"
-#include "registers/TFCadEditoras.h"
-#include "registers/TFCadEmpresa.h"
-#include "registers/TFCadFuncionarios.h"
-#include "registers/TFCadLeitores.h"
+#include "screens/collection/TFCadLivros.h"
+#include "screens/registers/TFCadAutores.h"
+#include "screens/registers/TFCadClassLiter.h"
+#include "screens/registers/TFCadEditoras.h"
+#include "screens/registers/TFCadEmpresa.h"
+#include "screens/registers/TFCadFuncionarios.h"
+#include "screens/registers/TFCadLeitores.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -41,6 +42,10 @@
 using namespace Qt::StringLiterals;
 
 namespace livrana::app {
+
+using db::configSearchFolders;
+using db::currentDirAplic;
+using db::StartupState;
 
 namespace {
 // The version number 206 written as "2.06" with its date.
@@ -108,7 +113,7 @@ TFPrincipal::TFPrincipal(QWidget *parent)
 
 TFPrincipal::~TFPrincipal()
 {
-    InputBlocker::release();
+    screens::InputBlocker::release();
 }
 
 void TFPrincipal::FormCreate()
@@ -331,7 +336,7 @@ void TFPrincipal::openWithInstitutionCheck(const QString &name)
 bool TFPrincipal::VerCadEmpresa()
 {
     try {
-        return registers::checkInstitution(FDConnection(), session.VNomeDoOperador);
+        return registers::checkInstitutionAsking(FDConnection(), session.VNomeDoOperador);
     } catch (const db::DbError &e) {
         messages().error(e.message());
         return false;
@@ -440,7 +445,7 @@ bool TFPrincipal::FormShow()
     refreshSessionPanels();
     m_panels.at(3)->setText(m_startup.databasePath.left(50));
     setWindowTitle(captionFor(Dono));
-    InputBlocker::release();
+    screens::InputBlocker::release();
 
     DtaTrab = QDate::currentDate();
     GDtaTrab->setDate(DtaTrab);
@@ -495,7 +500,7 @@ void TFPrincipal::TrocaUsuario()
 {
     ControlaAcesso();
     refreshSessionPanels();
-    InputBlocker::release();
+    screens::InputBlocker::release();
 }
 
 void TFPrincipal::RegEntrada()

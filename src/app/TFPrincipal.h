@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Startup.h"
+#include "db/Configuration.h"
 #include "access/Session.h"
 #include "access/SessionLog.h"
 
@@ -105,7 +105,7 @@ private:
     void openAbout();
     void startFirstAvailable(const QStringList &programs);
 
-    StartupState m_startup;
+    db::StartupState m_startup;
     bool m_shown = false;
     bool m_terminate = false;
     bool m_entryRecorded = false;

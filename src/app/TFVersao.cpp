@@ -1,6 +1,6 @@
 #include "TFVersao.h"
 
-#include "MessageService.h"
+#include "screens/MessageService.h"
 #include "Pictures.h"
 
 #include <QFile>

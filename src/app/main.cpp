@@ -1,4 +1,4 @@
-#include "DialogMessageService.h"
+#include "screens/DialogMessageService.h"
 #include "TFPrincipal.h"
 #include "Theme.h"
 

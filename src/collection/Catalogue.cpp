@@ -29,10 +29,10 @@ QStringList names(const QSqlDatabase &db, const QString &sql)
 }
 
 // A filter offering "Todos" and then names, each name a pattern on `column`.
-screens::ListChoice nameFilter(const QString &name, const QString &label, const QString &column,
+lists::ListChoice nameFilter(const QString &name, const QString &label, const QString &column,
                                const QStringList &entries)
 {
-    screens::ListChoice choice{name, label, {u"Todos"_s}, {QString()}, 0};
+    lists::ListChoice choice{name, label, {u"Todos"_s}, {QString()}, 0};
     choice.binds.append(db::Binds{});
     const QString clause = u" and (upper(%1) like upper(:%2))"_s.arg(column, name);
     for (const QString &entry : entries) {
@@ -87,9 +87,9 @@ QStringList literaryClassNames(const QSqlDatabase &db)
     return names(db, u"Select COD_CLASSLIT,NOM_CLASS from CLASSLITERARIA order By NOM_CLASS"_s);
 }
 
-screens::ListQueryDescription catalogueQuery(const QStringList &authors, const QStringList &classes)
+lists::ListQueryDescription catalogueQuery(const QStringList &authors, const QStringList &classes)
 {
-    screens::ListQueryDescription query;
+    lists::ListQueryDescription query;
     query.listBase = u"select * from BIBL_LIVROS where COD_LIVRO>0"_s;
     query.searchColumns = {u"Nome"_s,    u"COD_LIVRO"_s, u"GENERO"_s,  u"COD_BARRAS"_s,
                            u"EDITORA"_s, u"AUTOR"_s,     u"ASSUNTO"_s, u"Idioma"_s};
@@ -113,7 +113,7 @@ screens::ListQueryDescription catalogueQuery(const QStringList &authors, const Q
             values << u"%"_s + name + u"%"_s;
         return values;
     };
-    query.memory = screens::MemorySearch{u"BIBL_LIVROS"_s, u"COD_LIVRO"_s, u"COD_LIVRO>0"_s,
+    query.memory = lists::MemorySearch{u"BIBL_LIVROS"_s, u"COD_LIVRO"_s, u"COD_LIVRO>0"_s,
         {{u"AUTOR"_s, true, patterns(authors)}, {u"GENERO"_s, true, patterns(classes)},
          {u"ATIVO"_s, false, {QString(), u"S"_s, u"N"_s}}},
         {{u"COD_LIVRO"_s}, {u"NOME"_s, u"COD_LIVRO"_s}, {u"COD_BARRAS"_s, u"COD_LIVRO"_s},
@@ -122,12 +122,12 @@ screens::ListQueryDescription catalogueQuery(const QStringList &authors, const Q
     return query;
 }
 
-QList<screens::GridColumn> catalogueColumns(bool lookup)
+QList<lists::GridColumn> catalogueColumns(bool lookup)
 {
     const Qt::Alignment left = Qt::AlignLeft | Qt::AlignVCenter;
     const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
     const Qt::Alignment centred = Qt::AlignCenter;
-    QList<screens::GridColumn> columns = {
+    QList<lists::GridColumn> columns = {
         {u"Código"_s, u"COD_LIVRO"_s, QString(), right, 6},
         {u"Tp"_s, u"TIPO"_s, QString(), centred, 2},
         {u"At"_s, u"ATIVO"_s, QString(), centred, 2},
@@ -153,43 +153,43 @@ QList<screens::GridColumn> catalogueColumns(bool lookup)
     return columns;
 }
 
-screens::ColourRule catalogueColours()
+lists::ColourRule catalogueColours()
 {
     static const QColor blue(0x00, 0x00, 0xFF), red(0xFF, 0x00, 0x00), yellow(0xFF, 0xFF, 0x00),
         white(0xFF, 0xFF, 0xFF), black(0x00, 0x00, 0x00), purple(0x80, 0x00, 0x80),
         green(0x00, 0x80, 0x00);
     constexpr int tipo = 1, ativo = 2, idioma = 11;
-    return [](const QSqlRecord &row, int column) -> std::optional<screens::CellColours> {
+    return [](const QSqlRecord &row, int column) -> std::optional<lists::CellColours> {
         if (column == tipo) {
             const QString value = row.value(u"TIPO"_s).toString();
             if (value == u"L"_s)
-                return screens::CellColours{blue, white};
+                return lists::CellColours{blue, white};
             if (value == u"C"_s)
-                return screens::CellColours{red, yellow};
+                return lists::CellColours{red, yellow};
             if (value == u"D"_s)
-                return screens::CellColours{purple, yellow};
+                return lists::CellColours{purple, yellow};
             if (value == u"F"_s)
-                return screens::CellColours{green, yellow};
+                return lists::CellColours{green, yellow};
             if (value == u"A"_s)
-                return screens::CellColours{black, yellow};
+                return lists::CellColours{black, yellow};
         } else if (column == ativo) {
             const QString value = row.value(u"ATIVO"_s).toString();
             if (value == u"S"_s)
-                return screens::CellColours{blue, white};
+                return lists::CellColours{blue, white};
             if (value == u"N"_s)
-                return screens::CellColours{red, white};
+                return lists::CellColours{red, white};
         } else if (column == idioma && !row.value(u"COD_IDIOMA"_s).isNull()) {
             switch (row.value(u"COD_IDIOMA"_s).toInt()) {
             case 1:
-                return screens::CellColours{green, yellow};
+                return lists::CellColours{green, yellow};
             case 2:
-                return screens::CellColours{blue, red};
+                return lists::CellColours{blue, red};
             case 3:
-                return screens::CellColours{red, white};
+                return lists::CellColours{red, white};
             case 4:
-                return screens::CellColours{red, yellow};
+                return lists::CellColours{red, yellow};
             case 5:
-                return screens::CellColours{black, yellow};
+                return lists::CellColours{black, yellow};
             default:
                 break;
             }
@@ -198,7 +198,7 @@ screens::ColourRule catalogueColours()
     };
 }
 
-screens::DeleteRule catalogueDeletion()
+lists::DeleteRule catalogueDeletion()
 {
     return {u"Select first 1 * from BIBL_LOCACOES where COD_LIVRO=:KEY"_s, kTitleHasLoans,
             kDeleteTitleQuestion, u"Delete from BIBL_LIVROS where COD_LIVRO=:KEY"_s,

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "screens/ListQuery.h"
-#include "screens/PagedQueryModel.h"
+#include "db/lists/ListQuery.h"
+#include "db/lists/ListColumns.h"
 
 #include <QList>
 #include <QSqlDatabase>
@@ -30,15 +30,15 @@ QStringList literaryClassNames(const QSqlDatabase &db);
 // Search text over title, code, class, bar code, publisher, author, subject
 // and language; the author and class filters as patterns; "Ativo"; six orders.
 // Filters in the order GAutor, GClass, GAti.
-screens::ListQueryDescription catalogueQuery(const QStringList &authors,
+lists::ListQueryDescription catalogueQuery(const QStringList &authors,
                                              const QStringList &classes);
 // The lookup has no "V" column.
-QList<screens::GridColumn> catalogueColumns(bool lookup);
+QList<lists::GridColumn> catalogueColumns(bool lookup);
 // "Tp" by TIPO, "At" by ATIVO and "Idiona" by COD_IDIOMA.
-screens::ColourRule catalogueColours();
+lists::ColourRule catalogueColours();
 // Refused while the title has any loan; otherwise the title and its copy rows
 // go in one transaction.
-screens::DeleteRule catalogueDeletion();
+lists::DeleteRule catalogueDeletion();
 
 // What the repair changed.
 struct RepairResult

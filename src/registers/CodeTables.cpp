@@ -10,9 +10,9 @@ using namespace Qt::StringLiterals;
 
 namespace livrana::registers {
 
-const screens::CodeTableDescription &authorsTable()
+const registers::CodeTableDescription &authorsTable()
 {
-    static const screens::CodeTableDescription table {
+    static const registers::CodeTableDescription table {
         .objectName = u"FCadAutores"_s,
         .caption = u"Manutenção de Autores"_s,
         .table = u"AUTORES"_s,
@@ -26,9 +26,9 @@ const screens::CodeTableDescription &authorsTable()
     return table;
 }
 
-const screens::CodeTableDescription &publishersTable()
+const registers::CodeTableDescription &publishersTable()
 {
-    static const screens::CodeTableDescription table {
+    static const registers::CodeTableDescription table {
         .objectName = u"FCadEditoras"_s,
         .caption = u"Manutenção de Editoras"_s,
         .table = u"EDITORAS"_s,
@@ -42,9 +42,9 @@ const screens::CodeTableDescription &publishersTable()
     return table;
 }
 
-const screens::CodeTableDescription &literaryClassesTable()
+const registers::CodeTableDescription &literaryClassesTable()
 {
-    static const screens::CodeTableDescription table {
+    static const registers::CodeTableDescription table {
         .objectName = u"FCadClassLiter"_s,
         .caption = u"Manutenção de Classificação Literária"_s,
         .table = u"CLASSLITERARIA"_s,

@@ -1,15 +1,15 @@
 #pragma once
 
-#include "screens/CodeTable.h"
+#include "registers/CodeTable.h"
 
 #include <QSqlDatabase>
 
 namespace livrana::registers {
 
 // The code tables that titles refer to by code.
-const screens::CodeTableDescription &authorsTable();
-const screens::CodeTableDescription &publishersTable();
-const screens::CodeTableDescription &literaryClassesTable();
+const registers::CodeTableDescription &authorsTable();
+const registers::CodeTableDescription &publishersTable();
+const registers::CodeTableDescription &literaryClassesTable();
 
 // Takes into EDITORAS every publisher text the titles carry that is not yet
 // stored under exactly that name (case included), blanks at both ends

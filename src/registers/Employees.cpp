@@ -11,9 +11,9 @@ namespace {
 const auto kLoansOfEmployee = u"Select first 1 * from BIBL_LOCACOES where COD_FUNCIONARIO=:KEY"_s;
 }
 
-screens::ListQueryDescription employeesQuery()
+lists::ListQueryDescription employeesQuery()
 {
-    screens::ListQueryDescription query;
+    lists::ListQueryDescription query;
     query.countBase = u"select Count(MATRICULA) from FUNCIONARIOS where MATRICULA>0"_s;
     query.listBase = u"select * from FUNCIONARIOS where MATRICULA>0"_s;
     query.searchColumns = {u"Nome"_s, u"MATRICULA"_s};
@@ -23,13 +23,13 @@ screens::ListQueryDescription employeesQuery()
     };
     query.order = {u"GOrd"_s, u"Ordem "_s, {u"Matrícula"_s, u"Nome"_s},
         {u" Order by MATRICULA"_s, u" Order by Nome,MATRICULA"_s}, 1};
-    query.memory = screens::MemorySearch{u"FUNCIONARIOS"_s, u"MATRICULA"_s, u"MATRICULA>0"_s,
+    query.memory = lists::MemorySearch{u"FUNCIONARIOS"_s, u"MATRICULA"_s, u"MATRICULA>0"_s,
         {{u"ATIVO"_s, false, {QString(), u"S"_s, u"N"_s}}},
         {{u"MATRICULA"_s}, {u"NOME"_s, u"MATRICULA"_s}}};
     return query;
 }
 
-QList<screens::GridColumn> employeesColumns()
+QList<lists::GridColumn> employeesColumns()
 {
     const Qt::Alignment left = Qt::AlignLeft | Qt::AlignVCenter;
     const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
@@ -53,12 +53,12 @@ QList<screens::GridColumn> employeesColumns()
     };
 }
 
-screens::ColourRule employeesColours()
+lists::ColourRule employeesColours()
 {
-    return screens::activeRowColours(3);
+    return lists::activeRowColours(3);
 }
 
-screens::DeleteRule employeesDeletion()
+lists::DeleteRule employeesDeletion()
 {
     return {kLoansOfEmployee, u"Este Funcionário tem locações feitas por ele..."_s,
         u"Exclui este Funcionário?"_s, u"Delete from FUNCIONARIOS where MATRICULA=:KEY"_s};

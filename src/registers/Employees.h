@@ -1,7 +1,7 @@
 #pragma once
 
-#include "screens/ListQuery.h"
-#include "screens/PagedQueryModel.h"
+#include "db/lists/ListQuery.h"
+#include "db/lists/ListColumns.h"
 
 #include <QDate>
 #include <QList>
@@ -21,12 +21,12 @@ inline const QString kEmployeesListCaption = QStringLiteral("Consulta de Funcion
 inline const QString kEmployeeEditCaption = QStringLiteral("Cadastro de Funcionários");
 
 // Search text, "Ativo" filter, "Matrícula" / "Nome" order.
-screens::ListQueryDescription employeesQuery();
-QList<screens::GridColumn> employeesColumns();
+lists::ListQueryDescription employeesQuery();
+QList<lists::GridColumn> employeesColumns();
 // The first three columns show whether the employee is active.
-screens::ColourRule employeesColours();
+lists::ColourRule employeesColours();
 // An employee with any loan is never deleted.
-screens::DeleteRule employeesDeletion();
+lists::DeleteRule employeesDeletion();
 
 // A new employee: active, born and admitted on the working date.
 QList<std::pair<QString, QVariant>> newEmployeeDefaults(const QDate &workingDate);

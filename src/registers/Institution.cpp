@@ -147,47 +147,44 @@ void saveInstitution(const QSqlDatabase &db, const Institution &row)
     transaction.commit();
 }
 
-QList<FieldNotice> exitCheck(InstitutionField field, const QString &value)
+Problems exitCheck(InstitutionField field, const QString &value)
 {
-    using Kind = MessageService::Kind;
-    const auto failsWith = [](const QString &message) {
-        return QList<FieldNotice> {{Kind::Error, message, QString()}};
-    };
+    const auto failsWith = [](const QString &message) { return Problems{Problem::error(message)}; };
     const qsizetype length = value.size();
     switch (field) {
     case InstitutionField::RazaoSocial:
-        return length > 6 ? QList<FieldNotice>()
+        return length > 6 ? Problems()
                           : failsWith(u"Razão Social e ou Nome não informada !!!"_s);
     case InstitutionField::Fantasia:
-        return length > 6 ? QList<FieldNotice>()
+        return length > 6 ? Problems()
                           : failsWith(u"Nome Fantasia ou Apelido não informado !!!"_s);
     case InstitutionField::Endereco:
-        return length > 1 ? QList<FieldNotice>() : failsWith(u"Endereço não informado !!!"_s);
+        return length > 1 ? Problems() : failsWith(u"Endereço não informado !!!"_s);
     case InstitutionField::Bairro:
-        return length > 1 ? QList<FieldNotice>() : failsWith(u"BAIRRO não informado !!!"_s);
+        return length > 1 ? Problems() : failsWith(u"BAIRRO não informado !!!"_s);
     case InstitutionField::Cidade:
-        return length > 1 ? QList<FieldNotice>() : failsWith(u"CIDADE não informada !!!"_s);
+        return length > 1 ? Problems() : failsWith(u"CIDADE não informada !!!"_s);
     case InstitutionField::Uf:
-        return length == 2 ? QList<FieldNotice>() : failsWith(u"UF não informado !!!"_s);
+        return length == 2 ? Problems() : failsWith(u"UF não informado !!!"_s);
     case InstitutionField::Cep:
-        return length == 8 ? QList<FieldNotice>() : failsWith(u"CEP não informado !!!"_s);
+        return length == 8 ? Problems() : failsWith(u"CEP não informado !!!"_s);
     case InstitutionField::EMail: {
         const bool valid = length > 10 && value.contains(u'@') && value.contains(u'.');
-        return valid ? QList<FieldNotice>() : failsWith(u"E_MAIL inválido !!!"_s);
+        return valid ? Problems() : failsWith(u"E_MAIL inválido !!!"_s);
     }
     case InstitutionField::Cpf: {
         const QString failure = value.isEmpty() ? QString() : cpfFailure(value);
         if (failure.isEmpty())
             return {};
-        return {{Kind::Error, failure, text(kValidatorCaption)},
-            {Kind::Information, u"CPF inválido!!!"_s, QString()}};
+        return {{QString(), failure, Problem::Kind::Error, text(kValidatorCaption)},
+            Problem::information(u"CPF inválido!!!"_s)};
     }
     case InstitutionField::Cnpj: {
         const QString failure = value.isEmpty() ? QString() : cnpjFailure(value);
         if (failure.isEmpty())
             return {};
-        return {{Kind::Error, failure, text(kValidatorCaption)},
-            {Kind::Information, u"C.N.P.J. inválido!!!"_s, QString()}};
+        return {{QString(), failure, Problem::Kind::Error, text(kValidatorCaption)},
+            Problem::information(u"C.N.P.J. inválido!!!"_s)};
     }
     }
     return {};
@@ -209,15 +206,24 @@ QString confirmationFailure(const Institution &row)
     return contactFailure(row);
 }
 
-bool checkInstitution(const QSqlDatabase &db, const QString &operatorName)
+std::optional<Question> sampleRowQuestion(const QSqlDatabase &db, const QString &operatorName)
+{
+    if (operatorName == text(kSampleKeeperOperator))
+        return std::nullopt;
+    const std::optional<Institution> found = loadInstitution(db);
+    if (!found || found->CNPJ != text(kSampleInstitutionCnpj))
+        return std::nullopt;
+    return Question{text(kFirstAccessQuestion), text(kFirstAccessTitle), true};
+}
+
+InstitutionCheck checkInstitution(const QSqlDatabase &db, bool clearSample)
 {
     std::optional<Institution> found = loadInstitution(db);
     if (!found)
-        return false;
+        return {};
     Institution row = *found;
 
-    if (operatorName != text(kSampleKeeperOperator) && row.CNPJ == text(kSampleInstitutionCnpj)
-        && messages().question(text(kFirstAccessQuestion), text(kFirstAccessTitle), true)) {
+    if (clearSample && row.CNPJ == text(kSampleInstitutionCnpj)) {
         // Only the sample row is cleared: a registration another workstation
         // stored meanwhile stays as it is.
         db::Transaction transaction(db);
@@ -230,7 +236,7 @@ bool checkInstitution(const QSqlDatabase &db, const QString &operatorName)
         found = loadInstitution(db);
         transaction.commit();
         if (!found)
-            return false;
+            return {};
         row = *found;
     }
 
@@ -250,9 +256,8 @@ bool checkInstitution(const QSqlDatabase &db, const QString &operatorName)
     if (failure.isEmpty())
         failure = contactFailure(row);
     if (failure.isEmpty())
-        return true;
-    messages().error(failure);
-    return false;
+        return {true, std::nullopt};
+    return {false, Problem::error(failure)};
 }
 
 } // namespace livrana::registers

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/MessageService.h"
+#include "db/Problem.h"
 
 #include <QByteArray>
 #include <QList>
@@ -94,15 +94,8 @@ enum class InstitutionField {
     EMail
 };
 
-struct FieldNotice
-{
-    MessageService::Kind kind; // Error: an error box; Information: a plain box
-    QString text;
-    QString title;
-};
-
 // What leaving a field with `text` shows, in order; empty when it passes.
-QList<FieldNotice> exitCheck(InstitutionField field, const QString &text);
+Problems exitCheck(InstitutionField field, const QString &text);
 
 // The trade name after the legal name passed its exit check: the first 20
 // characters of the legal name when the trade name is empty, else unchanged.
@@ -111,11 +104,20 @@ QString fantasiaAfterRazaoSocial(const QString &razaoSocial, const QString &fant
 // The first failing check of "&Confirma", or the empty text when all pass.
 QString confirmationFailure(const Institution &row);
 
+// The question asked before the institution check while the sample row is
+// still there (never to the sample's keeper): Yes clears it. Throws DbError.
+std::optional<Question> sampleRowQuestion(const QSqlDatabase &db, const QString &operatorName);
+
 // The institution check run before the screens that need a registered
-// institution: true when the row exists and is complete. Offers to clear the
-// sample row (unless the operator is the sample's keeper), stores empty text
-// for a null CPF or CNPJ, and reports the first failing check. Messages go
-// through livrana::messages(); throws db::DbError.
-bool checkInstitution(const QSqlDatabase &db, const QString &operatorName);
+// institution: complete when the row exists and passes every check, otherwise
+// the first failing check (none when there is no row at all). Clears the
+// sample row when asked to and stores empty text for a null CPF or CNPJ.
+// Throws DbError.
+struct InstitutionCheck
+{
+    bool complete = false;
+    std::optional<Problem> problem;
+};
+InstitutionCheck checkInstitution(const QSqlDatabase &db, bool clearSample);
 
 } // namespace livrana::registers

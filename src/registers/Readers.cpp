@@ -4,9 +4,9 @@ using namespace Qt::StringLiterals;
 
 namespace livrana::registers {
 
-screens::ListQueryDescription readersQuery()
+lists::ListQueryDescription readersQuery()
 {
-    screens::ListQueryDescription query;
+    lists::ListQueryDescription query;
     query.countBase = u"select Count(COD_ALUNO) from ALUNO where COD_ALUNO>0"_s;
     query.listBase = u"select * from ALUNO where COD_ALUNO>0"_s;
     query.searchColumns
@@ -19,14 +19,14 @@ screens::ListQueryDescription readersQuery()
     };
     query.order = {u"GOrd"_s, u"Ordem "_s, {u"Matrícula"_s, u"Nome"_s},
         {u" Order by COD_ALUNO"_s, u" Order by Nome,COD_ALUNO"_s}, 1};
-    query.memory = screens::MemorySearch{u"ALUNO"_s, u"COD_ALUNO"_s, u"COD_ALUNO>0"_s,
+    query.memory = lists::MemorySearch{u"ALUNO"_s, u"COD_ALUNO"_s, u"COD_ALUNO>0"_s,
         {{u"ATIVO"_s, false, {QString(), u"S"_s, u"N"_s}},
             {u"SEXO"_s, false, {QString(), u"M"_s, u"F"_s}}},
         {{u"COD_ALUNO"_s}, {u"NOME"_s, u"COD_ALUNO"_s}}};
     return query;
 }
 
-QList<screens::GridColumn> readersColumns()
+QList<lists::GridColumn> readersColumns()
 {
     const Qt::Alignment left = Qt::AlignLeft | Qt::AlignVCenter;
     const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
@@ -48,12 +48,12 @@ QList<screens::GridColumn> readersColumns()
     };
 }
 
-screens::ColourRule readersColours()
+lists::ColourRule readersColours()
 {
-    return screens::activeRowColours(4);
+    return lists::activeRowColours(4);
 }
 
-screens::DeleteRule readersDeletion()
+lists::DeleteRule readersDeletion()
 {
     return {u"Select first 1 * from BIBL_LOCACOES where COD_ALUNO=:KEY"_s,
         u"Este Leitor tem locações feitas por ele..."_s, u"Exclui este Leitor?"_s,

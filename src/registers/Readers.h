@@ -1,7 +1,7 @@
 #pragma once
 
-#include "screens/ListQuery.h"
-#include "screens/PagedQueryModel.h"
+#include "db/lists/ListQuery.h"
+#include "db/lists/ListColumns.h"
 
 #include <QDate>
 #include <QList>
@@ -20,12 +20,12 @@ inline const QString kReadersListCaption = QStringLiteral("Consulta de Leitores"
 inline const QString kReaderEditCaption = QStringLiteral("Cadastro de Leitores");
 
 // Search text, "Ativo" and "Sexo" filters, "Matrícula" / "Nome" order.
-screens::ListQueryDescription readersQuery();
-QList<screens::GridColumn> readersColumns();
+lists::ListQueryDescription readersQuery();
+QList<lists::GridColumn> readersColumns();
 // The first four columns show whether the reader is active.
-screens::ColourRule readersColours();
+lists::ColourRule readersColours();
 // A reader with any loan, open or returned, is never deleted.
-screens::DeleteRule readersDeletion();
+lists::DeleteRule readersDeletion();
 
 // A new reader: active, male, from "SP", registered today; texts empty.
 QList<std::pair<QString, QVariant>> newReaderDefaults(const QDate &today);

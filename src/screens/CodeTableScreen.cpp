@@ -1,7 +1,7 @@
 #include "CodeTableScreen.h"
 
 #include "Navigator.h"
-#include "app/MessageService.h"
+#include "screens/MessageService.h"
 #include "db/DbError.h"
 #include "db/Sql.h"
 #include "db/Transaction.h"
@@ -377,19 +377,24 @@ bool CodeTableScreen::post()
         m_model->finishEdit(row);
         return true;
     }
-    switch (saveCodeRow(m_db, m_table, m_model->originalCode(), row)) {
-    case CodeSaveOutcome::Saved:
-        m_model->finishEdit(row);
-        load(m_orderByName);
-        selectCode(row.code);
-        return true;
-    case CodeSaveOutcome::EmptyName:
-    case CodeSaveOutcome::CodeInUse:
-    case CodeSaveOutcome::Failed:
+    CodeSaveOutcome outcome = CodeSaveOutcome::EmptyName;
+    try {
+        outcome = saveCodeRow(m_db, m_table, m_model->originalCode(), row);
+    } catch (const db::DbError &e) {
+        messages().error(e.message());
         selectRow(editing);
         return false;
     }
-    return false;
+    if (outcome != CodeSaveOutcome::Saved) {
+        if (outcome == CodeSaveOutcome::CodeInUse)
+            messages().show(codeTableRefusal(m_table, outcome));
+        selectRow(editing);
+        return false;
+    }
+    m_model->finishEdit(row);
+    load(m_orderByName);
+    selectCode(row.code);
+    return true;
 }
 
 void CodeTableScreen::cancel()
@@ -433,7 +438,16 @@ void CodeTableScreen::deleteRow()
         return;
     cancel();
     const QVariant code = m_model->row(current.row()).code;
-    if (deleteCodeRow(m_db, m_table, code) == CodeDeleteOutcome::Deleted) {
+    CodeDeleteOutcome outcome = CodeDeleteOutcome::InUse;
+    try {
+        outcome = deleteCodeRow(m_db, m_table, code);
+    } catch (const db::DbError &e) {
+        messages().error(e.message());
+        return;
+    }
+    if (outcome == CodeDeleteOutcome::InUse)
+        messages().show(codeTableRefusal(m_table, outcome));
+    if (outcome == CodeDeleteOutcome::Deleted) {
         // The row that took the deleted one's place becomes current.
         load(m_orderByName);
         selectRow(std::min(current.row(), m_model->rowCount() - 1), current.column());

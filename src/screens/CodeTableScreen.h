@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CodeTable.h"
+#include "registers/CodeTable.h"
 
 #include <QAbstractTableModel>
 #include <QDialog>
@@ -10,6 +10,11 @@ class QLineEdit;
 class QTableView;
 
 namespace livrana::screens {
+
+using registers::CodeDeleteOutcome;
+using registers::CodeRow;
+using registers::CodeSaveOutcome;
+using registers::CodeTableDescription;
 
 class Navigator;
 

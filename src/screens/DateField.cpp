@@ -1,6 +1,6 @@
 #include "DateField.h"
 
-#include "app/MessageService.h"
+#include "screens/MessageService.h"
 #include "db/Dates.h"
 
 #include <QCalendarWidget>

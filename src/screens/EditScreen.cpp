@@ -2,8 +2,8 @@
 
 #include "DateField.h"
 #include "EnterNavigation.h"
-#include "PagedQueryModel.h"
-#include "app/MessageService.h"
+#include "db/lists/PagedQueryModel.h"
+#include "screens/MessageService.h"
 #include "db/DbError.h"
 #include "db/Sql.h"
 #include "db/Transaction.h"
@@ -172,7 +172,7 @@ void EditScreen::setFieldValue(QWidget *field, const QString &column, const QVar
         const QString format = m_formats.value(column);
         edit->setText(value.isNull()        ? QString()
                       : format.isEmpty() ? value.toString()
-                                         : PagedQueryModel::format(value, format));
+                                         : lists::formatCell(value, format));
     } else if (auto *combo = qobject_cast<QComboBox *>(field)) {
         const int index = combo->findData(value.toString());
         if (index >= 0)

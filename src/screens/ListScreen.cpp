@@ -1,7 +1,7 @@
 #include "ListScreen.h"
 
 #include "Navigator.h"
-#include "app/MessageService.h"
+#include "screens/MessageService.h"
 #include "db/DatabaseCreator.h"
 #include "db/DbError.h"
 
@@ -95,6 +95,8 @@ ListScreen::ListScreen(QSqlDatabase db, ListScreenDescription description, Mode 
     DBGrid1->setObjectName(u"DBGrid1"_s);
     m_model->setColumns(m_description.columns);
     m_model->setColourRule(m_description.colours);
+    connect(m_model, &PagedQueryModel::readFailed, this,
+            [](const QString &message) { messages().error(message); });
     DBGrid1->setModel(m_model);
     DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -168,7 +170,7 @@ void ListScreen::showEvent(QShowEvent *event)
 void ListScreen::BBuscaClick()
 {
     if (GQtd)
-        GQtd->setText(PagedQueryModel::format(0, u"###,##0"_s));
+        GQtd->setText(lists::formatCell(0, u"###,##0"_s));
     m_statements = buildListStatements(m_description.query, GDes->text(), filterChoices(),
                                        GOrd->currentIndex());
     try {
@@ -205,13 +207,13 @@ void ListScreen::search()
         std::vector<qint64> keys =
             m_index->search(GDes->text(), filterChoices(), GOrd->currentIndex());
         if (GQtd && !m_statements.count.isEmpty())
-            GQtd->setText(PagedQueryModel::format(qlonglong(keys.size()), u"###,##0"_s));
+            GQtd->setText(lists::formatCell(qlonglong(keys.size()), u"###,##0"_s));
         m_model->setKeys(m_db, m_description.query.memory->table,
                          m_description.query.memory->key, std::move(keys));
         return;
     }
     if (GQtd && !m_statements.count.isEmpty())
-        GQtd->setText(PagedQueryModel::format(countRows(m_db, m_statements), u"###,##0"_s));
+        GQtd->setText(lists::formatCell(lists::countRows(m_db, m_statements), u"###,##0"_s));
     m_model->setQuery(m_db, m_statements.list, m_statements.binds);
 }
 
@@ -314,6 +316,25 @@ void ListScreen::BImprClick()
     if (m_model->rowCount() > 0)
         m_printer();
     BImpr->setEnabled(true);
+}
+
+DeleteOutcome deleteWithCheck(const QSqlDatabase &db, const DeleteRule &rule, const QVariant &key)
+{
+    try {
+        if (const auto refusal = lists::deletionRefusal(db, rule, key)) {
+            messages().show(*refusal);
+            return DeleteOutcome::Refused;
+        }
+        if (!messages().ask(lists::deletionQuestion(rule)))
+            return DeleteOutcome::Declined;
+        const DeleteOutcome outcome = lists::deleteRow(db, rule, key);
+        if (outcome == DeleteOutcome::Refused)
+            messages().information(rule.refusal);
+        return outcome;
+    } catch (const db::DbError &e) {
+        messages().error(e.message());
+        return DeleteOutcome::Failed;
+    }
 }
 
 } // namespace livrana::screens

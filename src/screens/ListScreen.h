@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ListQuery.h"
-#include "PagedQueryModel.h"
-#include "SearchIndex.h"
+#include "db/lists/ListQuery.h"
+#include "db/lists/PagedQueryModel.h"
+#include "db/lists/SearchIndex.h"
 
 #include <QDialog>
 #include <QHash>
@@ -20,6 +20,16 @@ class QPushButton;
 class QTableView;
 
 namespace livrana::screens {
+
+using lists::ColourRule;
+using lists::DeleteOutcome;
+using lists::GridColumn;
+using lists::DeleteRule;
+using lists::ListChoice;
+using lists::ListStatements;
+using lists::PagedQueryModel;
+using lists::ListQueryDescription;
+using lists::SearchIndex;
 
 class Navigator;
 
@@ -104,5 +114,9 @@ private:
     std::shared_ptr<SearchIndex> m_index; // lists searched in memory
     bool m_shown = false;
 };
+
+// The delete check of a list: refuses a row in use, asks, and deletes in one
+// transaction, telling the operator through the message service.
+DeleteOutcome deleteWithCheck(const QSqlDatabase &db, const DeleteRule &rule, const QVariant &key);
 
 } // namespace livrana::screens

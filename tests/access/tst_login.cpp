@@ -3,8 +3,8 @@
 #include "TestDatabase.h"
 #include "access/Login.h"
 #include "access/SessionLog.h"
-#include "access/TFZEL_Acesso.h"
-#include "app/InputBlocker.h"
+#include "screens/access/TFZEL_Acesso.h"
+#include "screens/InputBlocker.h"
 #include "db/Sql.h"
 #include "db/Transaction.h"
 
@@ -47,7 +47,7 @@ class TstLogin : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void cleanup() { app::InputBlocker::release(); }
+    void cleanup() { screens::InputBlocker::release(); }
 
     void firstUsersOnAFreshDatabaseOnly()
     {
@@ -190,7 +190,7 @@ private Q_SLOTS:
         QCOMPARE(caption, u"Anote Usuário: qzu   Senha: qzu"_s);
         QCOMPARE(typedUser, u"qzu"_s);
         QCOMPARE(login.VUSUARIO, 2);
-        QVERIFY(app::InputBlocker::isBlocked());
+        QVERIFY(screens::InputBlocker::isBlocked());
     }
 
     void failuresThenSuccessOrTheFourthEnds_data()
@@ -221,7 +221,7 @@ private Q_SLOTS:
         QCOMPARE(stillOpenAfterFailures, succeeds);
         QCOMPARE(result, int(succeeds ? QDialog::Accepted : QDialog::Rejected));
         QCOMPARE(login.VUSUARIO, succeeds ? 2 : 0);
-        QCOMPARE(app::InputBlocker::isBlocked(), succeeds);
+        QCOMPARE(screens::InputBlocker::isBlocked(), succeeds);
         QVERIFY(!login.saidaAcesso());
     }
 

@@ -1,7 +1,7 @@
 #include "RecordingMessageService.h"
 #include "TestDatabase.h"
 #include "access/PasswordChange.h"
-#include "access/TFZEL_TrocaSenha.h"
+#include "screens/access/TFZEL_TrocaSenha.h"
 #include "db/Sql.h"
 #include "db/Transaction.h"
 

@@ -2,9 +2,9 @@
 #include "RecordingMessageService.h"
 #include "TestDatabase.h"
 #include "access/Login.h"
-#include "access/TFZEL_Acesso.h"
+#include "screens/access/TFZEL_Acesso.h"
 #include "app/BackgroundView.h"
-#include "app/InputBlocker.h"
+#include "screens/InputBlocker.h"
 #include "app/Startup.h"
 #include "app/TFPrincipal.h"
 #include "db/Connection.h"
@@ -42,13 +42,13 @@ struct Installation
         qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
         QFile file(home.path() + u"/Livrana.ini"_s);
         file.open(QIODevice::WriteOnly);
-        file.write(app::configFileText(QString(), database.folder()));
+        file.write(db::configFileText(QString(), database.folder()));
     }
     ~Installation()
     {
         // Let a pending request to end the program pass before the next case.
         QCoreApplication::processEvents();
-        app::InputBlocker::release();
+        screens::InputBlocker::release();
         qunsetenv("LIVRANA_HOME");
         qunsetenv("XDG_CONFIG_HOME");
         db::closeConnection(QString::fromLatin1(db::kMainConnection));
@@ -136,7 +136,7 @@ private Q_SLOTS:
         QCOMPARE(window.GDtaTrab->date(), QDate::currentDate());
         QCOMPARE(window.Cod_Executavel, 1);
         QCOMPARE(window.Nom_Exec1, u"Livrana"_s);
-        QVERIFY(!app::InputBlocker::isBlocked());
+        QVERIFY(!screens::InputBlocker::isBlocked());
         QCOMPARE(installation.logRows(), QStringList{u"E 2 Orlan Quesda"_s});
 
         window.GDtaTrab->setDate(QDate::currentDate().addDays(-1));
@@ -190,7 +190,7 @@ private Q_SLOTS:
         loginAs(u"bia"_s, u"bia"_s);
         window.TrocaUsuario();
         QCOMPARE(window.statusText(1), u"USUARIO: 006 Bia"_s);
-        QVERIFY(!app::InputBlocker::isBlocked());
+        QVERIFY(!screens::InputBlocker::isBlocked());
         QCOMPARE(installation.logRows(), QStringList{u"E 5 Ana"_s});
 
         window.close();
@@ -245,7 +245,7 @@ private Q_SLOTS:
         window.show();
         QCOMPARE(installation.messages.texts(),
                  QStringList{u"A imagem de fundo gravada no cadastro da empresa não é uma imagem JPEG válida e não será mostrada."_s});
-        QVERIFY(!app::InputBlocker::isBlocked());
+        QVERIFY(!screens::InputBlocker::isBlocked());
         QVERIFY(window.isEnabled());
         QCOMPARE(window.ImgFrente->picture().toImage(), builtIn);
         QVERIFY(!QFile::exists(installation.historyFile(u"ImgFrente.jpg"_s)));

@@ -12,6 +12,7 @@
 using namespace Qt::StringLiterals;
 using namespace livrana;
 using namespace livrana::app;
+using namespace livrana::db;
 
 namespace {
 const QString kConnection = u"startup-test"_s;

@@ -4,8 +4,8 @@
 #include "TestDatabase.h"
 #include "Typing.h"
 #include "collection/Catalogue.h"
-#include "collection/TFCadLivros.h"
-#include "collection/TFConsLivros.h"
+#include "screens/collection/TFCadLivros.h"
+#include "screens/collection/TFConsLivros.h"
 #include "screens/Navigator.h"
 
 #include <QComboBox>

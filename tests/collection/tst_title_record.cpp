@@ -3,8 +3,8 @@
 #include "RecordingMessageService.h"
 #include "TestDatabase.h"
 #include "Typing.h"
-#include "collection/TFCadLivros.h"
-#include "collection/TFCadLivros1.h"
+#include "screens/collection/TFCadLivros.h"
+#include "screens/collection/TFCadLivros1.h"
 #include "screens/DateField.h"
 
 #include <QComboBox>

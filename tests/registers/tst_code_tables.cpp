@@ -3,9 +3,9 @@
 #include "db/Sql.h"
 #include "db/Transaction.h"
 #include "registers/CodeTables.h"
-#include "registers/TFCadAutores.h"
-#include "registers/TFCadClassLiter.h"
-#include "registers/TFCadEditoras.h"
+#include "screens/registers/TFCadAutores.h"
+#include "screens/registers/TFCadClassLiter.h"
+#include "screens/registers/TFCadEditoras.h"
 #include "screens/Navigator.h"
 
 #include <QHeaderView>
@@ -20,7 +20,7 @@
 
 using namespace Qt::StringLiterals;
 using namespace livrana;
-using screens::CodeTableDescription;
+using registers::CodeTableDescription;
 using screens::CodeTableScreen;
 using screens::Navigator;
 using Kind = MessageService::Kind;

@@ -4,9 +4,9 @@
 #include "Typing.h"
 #include "db/Sql.h"
 #include "db/Transaction.h"
-#include "registers/TFCadFuncionarios.h"
-#include "registers/TFCadFuncionarios1.h"
-#include "registers/TFConsFuncionarios.h"
+#include "screens/registers/TFCadFuncionarios.h"
+#include "screens/registers/TFCadFuncionarios1.h"
+#include "screens/registers/TFConsFuncionarios.h"
 #include "screens/DateField.h"
 #include "screens/Navigator.h"
 

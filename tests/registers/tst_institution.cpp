@@ -10,7 +10,7 @@
 #include "db/Sql.h"
 #include "db/Transaction.h"
 #include "registers/Institution.h"
-#include "registers/TFCadEmpresa.h"
+#include "screens/registers/TFCadEmpresa.h"
 
 #include <QAction>
 #include <QApplication>
@@ -202,7 +202,7 @@ struct Installation
     {
         qputenv("LIVRANA_HOME", home.path().toUtf8());
         qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
-        writeFile(home, u"Livrana.ini"_s, app::configFileText(QString(), database.folder()));
+        writeFile(home, u"Livrana.ini"_s, db::configFileText(QString(), database.folder()));
     }
     ~Installation()
     {
@@ -282,7 +282,7 @@ private Q_SLOTS:
         test::RecordingMessageService messages;
         setColumns(database.db(), merged(completeValues(), changes));
 
-        QCOMPARE(registers::checkInstitution(database.db(), u"Orlan Quesda"_s), message.isEmpty());
+        QCOMPARE(registers::checkInstitutionAsking(database.db(), u"Orlan Quesda"_s), message.isEmpty());
         QCOMPARE(messages.texts(), message.isEmpty() ? QStringList() : QStringList {message});
         if (!message.isEmpty())
             QCOMPARE(messages.entries().first().kind, Kind::Error);
@@ -299,7 +299,7 @@ private Q_SLOTS:
         test::TestDatabase database;
         test::RecordingMessageService messages;
         exec(database.db(), u"delete from EMPRESAS"_s);
-        QVERIFY(!registers::checkInstitution(database.db(), u"Orlan Quesda"_s));
+        QVERIFY(!registers::checkInstitutionAsking(database.db(), u"Orlan Quesda"_s));
         QCOMPARE(messages.texts(), QStringList());
     }
 
@@ -330,7 +330,7 @@ private Q_SLOTS:
         messages.answer({answer});
 
         // The sample row is otherwise complete: kept, it passes.
-        QCOMPARE(registers::checkInstitution(database.db(), operatorName), !cleared);
+        QCOMPARE(registers::checkInstitutionAsking(database.db(), operatorName), !cleared);
 
         QStringList expected;
         if (asked)
@@ -454,13 +454,13 @@ private Q_SLOTS:
         QFETCH(QString, text);
         QFETCH(QStringList, messages);
         QFETCH(QString, kinds);
-        const QList<registers::FieldNotice> notices
+        const Problems notices
             = registers::exitCheck(InstitutionField(field), text);
         QStringList texts;
         QString shown;
-        for (const registers::FieldNotice &notice : notices) {
+        for (const Problem &notice : notices) {
             texts << notice.text;
-            shown += notice.kind == Kind::Information ? u'I' : u'E';
+            shown += notice.kind == Problem::Kind::Information ? u'I' : u'E';
             // The validators' own box carries their caption.
             if (notice.text.endsWith(u" !"_s))
                 QCOMPARE(notice.title, u"Atenção!"_s);

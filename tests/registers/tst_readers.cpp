@@ -4,8 +4,8 @@
 #include "Typing.h"
 #include "db/Sql.h"
 #include "db/Transaction.h"
-#include "registers/TFCadLeitores.h"
-#include "registers/TFCadLeitores1.h"
+#include "screens/registers/TFCadLeitores.h"
+#include "screens/registers/TFCadLeitores1.h"
 #include "screens/DateField.h"
 #include "screens/Navigator.h"
 

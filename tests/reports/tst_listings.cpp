@@ -3,10 +3,10 @@
 #include "TestDatabase.h"
 #include "db/Sql.h"
 #include "db/Transaction.h"
-#include "registers/TFCadFuncionarios.h"
-#include "registers/TFCadLeitores.h"
-#include "reports/ListingPrint.h"
-#include "reports/ReportPreview.h"
+#include "screens/registers/TFCadFuncionarios.h"
+#include "screens/registers/TFCadLeitores.h"
+#include "screens/reports/ListingPrint.h"
+#include "screens/reports/ReportPreview.h"
 
 #include <QComboBox>
 #include <QLineEdit>

@@ -7,8 +7,8 @@
 #include "Typing.h"
 #include "db/Sql.h"
 #include "db/Transaction.h"
-#include "registers/TFCadLeitores.h"
-#include "registers/TFConsLeitores.h"
+#include "screens/registers/TFCadLeitores.h"
+#include "screens/registers/TFConsLeitores.h"
 #include "screens/Navigator.h"
 
 #include <QComboBox>

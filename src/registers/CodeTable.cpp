@@ -1,0 +1,104 @@
+#include "CodeTable.h"
+
+#include "db/DbError.h"
+#include "db/Sql.h"
+#include "db/Transaction.h"
+
+using namespace Qt::StringLiterals;
+
+namespace livrana::registers {
+
+namespace {
+bool usedByTitles(const QSqlDatabase &db, const CodeTableDescription &table, const QVariant &code)
+{
+    return db::exists(db, u"select first 1 %1 from BIBL_LIVROS where %1 = :Cod"_s.arg(table.codeColumn),
+                      {{u"Cod"_s, code}});
+}
+} // namespace
+
+QList<CodeRow> loadCodeTable(const QSqlDatabase &db, const CodeTableDescription &table,
+                             const QString &searchText, bool orderByName)
+{
+    QString sql = u"select %1, %2 from %3"_s.arg(table.codeColumn, table.nameColumn, table.table);
+    db::Binds binds;
+    if (!searchText.isEmpty()) {
+        // The pattern is cast to its own length: a text longer than the
+        // concatenated columns then matches nothing instead of failing.
+        const QString pattern = u"%"_s + searchText + u"%"_s;
+        sql += u" where (upper(coalesce(%1, '') || %2) like upper(cast(:PESQUISA as varchar(%3))))"_s
+                   .arg(table.nameColumn, table.codeColumn)
+                   .arg(pattern.size());
+        binds.push_back({u"PESQUISA"_s, pattern});
+    }
+    sql += u" order by "_s + (orderByName ? table.nameColumn : table.codeColumn);
+    db::Transaction transaction(db);
+    QSqlQuery query = db::run(db, sql, binds);
+    QList<CodeRow> rows;
+    while (query.next())
+        rows.append({query.value(0), query.value(1).toString()});
+    query.finish();
+    transaction.commit();
+    return rows;
+}
+
+CodeSaveOutcome saveCodeRow(const QSqlDatabase &db, const CodeTableDescription &table,
+                            const QVariant &originalCode, CodeRow &row)
+{
+    row.name = row.name.trimmed();
+    if (row.name.isEmpty())
+        return CodeSaveOutcome::EmptyName;
+    // No code (or 0) lets the database assign one to a new row and leaves an
+    // existing row's code as it was.
+    const bool noCode = row.code.isNull() || row.code.toLongLong() == 0;
+    const QVariant code = !noCode ? row.code : originalCode.isNull() ? QVariant(0) : originalCode;
+    {
+        db::Transaction transaction(db);
+        if (originalCode.isNull()) {
+            row.code = db::insertReturning(
+                db, u"insert into %1 (%2, %3) values (:COD, :NOME) returning %2"_s.arg(
+                        table.table, table.codeColumn, table.nameColumn),
+                {{u"COD"_s, code}, {u"NOME"_s, row.name}});
+        } else {
+            if (code.toLongLong() != originalCode.toLongLong() && usedByTitles(db, table, originalCode)) {
+                transaction.rollback();
+                return CodeSaveOutcome::CodeInUse;
+            }
+            db::run(db, u"update %1 set %2 = :COD, %3 = :NOME where %2 = :ANTIGO"_s.arg(
+                            table.table, table.codeColumn, table.nameColumn),
+                    {{u"COD"_s, code}, {u"NOME"_s, row.name}, {u"ANTIGO"_s, originalCode}});
+            row.code = code;
+        }
+        transaction.commit();
+    }
+    return CodeSaveOutcome::Saved;
+}
+
+CodeDeleteOutcome deleteCodeRow(const QSqlDatabase &db, const CodeTableDescription &table,
+                                const QVariant &code)
+{
+    db::Transaction transaction(db);
+    if (usedByTitles(db, table, code)) {
+        transaction.rollback();
+        return CodeDeleteOutcome::InUse;
+    }
+    db::run(db, u"delete from %1 where %2 = :COD"_s.arg(table.table, table.codeColumn),
+            {{u"COD"_s, code}});
+    transaction.commit();
+    return CodeDeleteOutcome::Deleted;
+}
+
+Problem codeTableRefusal(const CodeTableDescription &table, CodeSaveOutcome outcome)
+{
+    if (outcome == CodeSaveOutcome::CodeInUse)
+        return Problem::information(table.inUse + u" O código não pode ser alterado."_s);
+    return {};
+}
+
+Problem codeTableRefusal(const CodeTableDescription &table, CodeDeleteOutcome outcome)
+{
+    if (outcome == CodeDeleteOutcome::InUse)
+        return Problem::information(table.inUse);
+    return {};
+}
+
+} // namespace livrana::registers

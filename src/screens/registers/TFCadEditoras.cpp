@@ -1,0 +1,33 @@
+#include "TFCadEditoras.h"
+
+#include "registers/CodeTables.h"
+#include "screens/MessageService.h"
+#include "db/DbError.h"
+
+namespace livrana::registers {
+
+TFCadEditoras::TFCadEditoras(QSqlDatabase db, QWidget *parent)
+    : CodeTableScreen(std::move(db), publishersTable(), parent)
+{
+    connect(this, &CodeTableScreen::titleClicked, this, &TFCadEditoras::CarregaAutores);
+}
+
+int TFCadEditoras::CarregaAutores()
+{
+    int added = 0;
+    try {
+        added = importPublishers(database());
+    } catch (const db::DbError &e) {
+        messages().error(e.message());
+    }
+    refresh();
+    return added;
+}
+
+void openPublishers(QSqlDatabase db, QWidget *parent)
+{
+    TFCadEditoras screen(std::move(db), parent);
+    screen.exec();
+}
+
+} // namespace livrana::registers

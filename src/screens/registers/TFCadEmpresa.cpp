@@ -1,0 +1,419 @@
+#include "TFCadEmpresa.h"
+
+#include "screens/MessageService.h"
+#include "db/DbError.h"
+#include "screens/EnterNavigation.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFileDialog>
+#include <QFocusEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace livrana::registers {
+
+namespace {
+// Telephone masks: two optional area-code digits, then the number. Only the
+// digits are stored.
+const QString kPhoneMask = u"(00)9999-9999;_"_s;
+const QString kMobileMask = u"(00)99999-9999;_"_s;
+constexpr int kPhoneDigits = 8;
+constexpr int kMobileDigits = 9;
+
+QString digitsOnly(const QString &text)
+{
+    QString digits;
+    for (const QChar c : text) {
+        if (c >= u'0' && c <= u'9')
+            digits += c;
+    }
+    return digits;
+}
+
+// Stored digits into a masked field: a number without area code keeps the
+// area-code positions blank instead of sliding into them.
+void setPhone(QLineEdit *field, const QString &digits, int numberDigits)
+{
+    if (digits.size() != numberDigits && digits.size() != numberDigits + 2) {
+        field->setText(digits);
+        return;
+    }
+    const QString area = digits.size() == numberDigits ? u"  "_s : digits.left(2);
+    const QString number = digits.right(numberDigits);
+    field->setText(u'(' + area + u')' + number.left(numberDigits - 4) + u'-' + number.right(4));
+}
+
+QString defaultFileChooser(QWidget *parent, const QString &filter)
+{
+    return QFileDialog::getOpenFileName(parent, QString(), QString(), filter);
+}
+
+} // namespace
+
+PictureBox::PictureBox(QWidget *parent)
+    : QLabel(parent)
+{
+    setAlignment(Qt::AlignCenter);
+    setFrameShape(QFrame::StyledPanel);
+    setMinimumSize(120, 90);
+    setCursor(Qt::PointingHandCursor);
+}
+
+void PictureBox::setImage(const QImage &image)
+{
+    m_image = image;
+    rescale();
+}
+
+void PictureBox::mouseReleaseEvent(QMouseEvent *event)
+{
+    QLabel::mouseReleaseEvent(event);
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        Q_EMIT clicked();
+}
+
+void PictureBox::resizeEvent(QResizeEvent *event)
+{
+    QLabel::resizeEvent(event);
+    rescale();
+}
+
+void PictureBox::rescale()
+{
+    if (m_image.isNull()) {
+        setPixmap(QPixmap());
+        return;
+    }
+    const QSize room = contentsRect().size();
+    setPixmap(
+        QPixmap::fromImage(m_image.scaled(room, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+}
+
+TFCadEmpresa::TFCadEmpresa(
+    QSqlDatabase db, QString dirHist, QStringList configFolders, QWidget *parent)
+    : QDialog(parent)
+    , m_db(std::move(db))
+    , m_dirHist(std::move(dirHist))
+    , m_configFolders(std::move(configFolders))
+    , m_chooseFile(defaultFileChooser)
+{
+    setObjectName(u"FCadEmpresa"_s);
+    setWindowTitle(u"Cadastro de Empresa"_s);
+    resize(640, 430);
+
+    GCod = addField(u"GCod"_s, 4);
+    GCod->setReadOnly(true);
+    GCod->setEnabled(false);
+    GNom = addField(u"GNom"_s, 40);
+    GFan = addField(u"GFan"_s, 20);
+    GEnder = addField(u"GEnder"_s, 50);
+    GBai = addField(u"GBai"_s, 20);
+    GCid = addField(u"GCid"_s, 25);
+    GUF = addField(u"GUF"_s, 2);
+    GCEP = addField(u"GCEP"_s, 8);
+    GFon1 = addField(u"GFon1"_s, 15);
+    GFon1->setInputMask(kPhoneMask);
+    GFon2 = addField(u"GFon2"_s, 15);
+    GFon2->setInputMask(kPhoneMask);
+    GCelular = addField(u"GCelular"_s, 15);
+    GCelular->setInputMask(kMobileMask);
+    GFax = addField(u"GFax"_s, 15);
+    GEMail = addField(u"GEMail"_s, 50);
+    GCPF = addField(u"GCPF"_s, 15);
+    GCNPJ = addField(u"GCNPJ"_s, 14);
+    GInsc = addField(u"GInsc"_s, 15);
+
+    GLogo = new PictureBox(this);
+    GLogo->setObjectName(u"GLogo"_s);
+    connect(GLogo, &PictureBox::clicked, this, &TFCadEmpresa::GLogoClick);
+    IFundo = new PictureBox(this);
+    IFundo->setObjectName(u"IFundo"_s);
+    connect(IFundo, &PictureBox::clicked, this, &TFCadEmpresa::IFundoClick);
+
+    BConf = new QPushButton(u"&Confirma"_s, this);
+    BConf->setObjectName(u"BConf"_s);
+    BConf->setAutoDefault(false);
+    connect(BConf, &QPushButton::clicked, this, &TFCadEmpresa::BConfClick);
+
+    auto *fields = new QGridLayout;
+    int line = 0;
+    const auto addLine = [&](const QString &caption, QWidget *field) {
+        auto *label = new QLabel(caption, this);
+        label->setBuddy(field);
+        fields->addWidget(label, line, 0);
+        fields->addWidget(field, line, 1);
+        ++line;
+    };
+    addLine(u"Código"_s, GCod);
+    addLine(u"Nome e ou Razão Social"_s, GNom);
+    addLine(u"Apelido ou Nome Fantasia "_s, GFan);
+    addLine(u"Endereço"_s, GEnder);
+    addLine(u"Bairro"_s, GBai);
+    addLine(u"Cidade"_s, GCid);
+    addLine(u"UF"_s, GUF);
+    addLine(u"CEP"_s, GCEP);
+    addLine(u"FONE_1"_s, GFon1);
+    addLine(u"FONE_2"_s, GFon2);
+    addLine(u"CELULAR"_s, GCelular);
+    addLine(u"FAX"_s, GFax);
+    addLine(u"E_MAIL"_s, GEMail);
+    addLine(u"CPF"_s, GCPF);
+    addLine(u"CNPJ"_s, GCNPJ);
+    addLine(u"INS_ESTADUAL"_s, GInsc);
+
+    auto *pictures = new QVBoxLayout;
+    pictures->addWidget(new QLabel(u"Logo para Relatórios"_s, this));
+    pictures->addWidget(GLogo, 1);
+    pictures->addWidget(new QLabel(u"Imagem de Fundo de Tela"_s, this));
+    pictures->addWidget(IFundo, 1);
+
+    auto *body = new QHBoxLayout;
+    body->addLayout(fields, 3);
+    body->addLayout(pictures, 2);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(BConf);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(body, 1);
+    layout->addLayout(buttons);
+
+    m_checked = {{GNom, InstitutionField::RazaoSocial}, {GFan, InstitutionField::Fantasia},
+        {GEnder, InstitutionField::Endereco}, {GBai, InstitutionField::Bairro},
+        {GCid, InstitutionField::Cidade}, {GUF, InstitutionField::Uf},
+        {GCEP, InstitutionField::Cep}, {GEMail, InstitutionField::EMail},
+        {GCPF, InstitutionField::Cpf}, {GCNPJ, InstitutionField::Cnpj}};
+    for (QLineEdit *field : m_checked.keys())
+        field->installEventFilter(this);
+
+    const QList<QWidget *> order = {GNom, GFan, GEnder, GBai, GCid, GUF, GCEP, GFon1, GFon2,
+        GCelular, GFax, GEMail, GCPF, GCNPJ, GInsc, BConf};
+    for (qsizetype i = 1; i < order.size(); ++i)
+        setTabOrder(order.at(i - 1), order.at(i));
+    new screens::EnterNavigation(this, order, true);
+}
+
+QLineEdit *TFCadEmpresa::addField(const QString &name, int maxLength)
+{
+    auto *field = new QLineEdit(this);
+    field->setObjectName(name);
+    field->setMaxLength(maxLength);
+    return field;
+}
+
+void TFCadEmpresa::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (m_shown)
+        return;
+    m_shown = true;
+    FormShow();
+}
+
+void TFCadEmpresa::FormShow()
+{
+    std::optional<Institution> found;
+    try {
+        found = loadInstitution(m_db);
+    } catch (const db::DbError &e) {
+        messages().error(e.message());
+        QMetaObject::invokeMethod(this, &QDialog::reject, Qt::QueuedConnection);
+        return;
+    }
+    if (!found) {
+        m_row = blankInstitution();
+    } else {
+        m_row = *found;
+        // Nothing of the clearing is stored before "&Confirma".
+        if (registrationClearsSample(m_row, sampleMarkerPresent(m_configFolders)))
+            clearForRegistration(m_row);
+    }
+    showRow();
+    GNom->setFocus(Qt::OtherFocusReason);
+}
+
+void TFCadEmpresa::showRow()
+{
+    GCod->setText(QString::number(m_row.COD_EMPRESA).rightJustified(4, u'0'));
+    GNom->setText(m_row.RAZAO_SOCIAL);
+    GFan->setText(m_row.FANTASIA);
+    GEnder->setText(m_row.ENDERECO);
+    GBai->setText(m_row.BAIRRO);
+    GCid->setText(m_row.CIDADE);
+    GUF->setText(m_row.UF);
+    GCEP->setText(m_row.CEP);
+    setPhone(GFon1, m_row.FONE_1, kPhoneDigits);
+    setPhone(GFon2, m_row.FONE_2, kPhoneDigits);
+    setPhone(GCelular, m_row.CELULAR, kMobileDigits);
+    GFax->setText(m_row.FAX);
+    GEMail->setText(m_row.E_MAIL);
+    GCPF->setText(m_row.CPF);
+    GCNPJ->setText(m_row.CNPJ);
+    GInsc->setText(m_row.INS_ESTADUAL);
+
+    GLogo->setImage(m_row.IMGLOGO.isEmpty() ? QImage() : QImage::fromData(m_row.IMGLOGO));
+    QImage background;
+    if (!m_row.IMGFUNDO.isEmpty()) {
+        background = QImage::fromData(m_row.IMGFUNDO, "JPEG");
+        if (background.isNull())
+            messages().error(
+                u"A imagem de fundo gravada no cadastro da empresa não é uma imagem JPEG "
+                u"válida e não será mostrada."_s);
+    }
+    IFundo->setImage(background);
+}
+
+Institution TFCadEmpresa::rowFromFields() const
+{
+    Institution row = m_row;
+    row.RAZAO_SOCIAL = GNom->text();
+    row.FANTASIA = GFan->text();
+    row.ENDERECO = GEnder->text();
+    row.BAIRRO = GBai->text();
+    row.CIDADE = GCid->text();
+    row.UF = GUF->text();
+    row.CEP = GCEP->text();
+    row.FONE_1 = digitsOnly(GFon1->text());
+    row.FONE_2 = digitsOnly(GFon2->text());
+    row.CELULAR = digitsOnly(GCelular->text());
+    row.FAX = GFax->text();
+    row.E_MAIL = GEMail->text();
+    row.CPF = GCPF->text();
+    row.CNPJ = GCNPJ->text();
+    row.INS_ESTADUAL = GInsc->text();
+    row.cpfIsNull = false;
+    row.cnpjIsNull = false;
+    return row;
+}
+
+bool TFCadEmpresa::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::FocusOut && !m_returningFocus) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+        auto *field = qobject_cast<QLineEdit *>(watched);
+        // Only a move to another field of this screen is leaving the field;
+        // another window taking the focus (a message box) is not.
+        if (field && m_checked.contains(field) && reason != Qt::ActiveWindowFocusReason
+            && reason != Qt::PopupFocusReason) {
+            // Checked once the focus has settled on its new field.
+            QMetaObject::invokeMethod(
+                this, [this, field] { fieldExit(field); }, Qt::QueuedConnection);
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TFCadEmpresa::fieldExit(QLineEdit *field)
+{
+    QWidget *now = QApplication::focusWidget();
+    if (!isVisible() || now == field || !now || !isAncestorOf(now))
+        return;
+    const InstitutionField kind = m_checked.value(field);
+    const Problems notices = exitCheck(kind, field->text());
+    if (notices.isEmpty()) {
+        if (kind == InstitutionField::RazaoSocial)
+            GFan->setText(fantasiaAfterRazaoSocial(GNom->text(), GFan->text()));
+        return;
+    }
+    messages().show(notices);
+    m_returningFocus = true;
+    field->setFocus(Qt::OtherFocusReason);
+    m_returningFocus = false;
+}
+
+QByteArray TFCadEmpresa::readChosenFile(const QString &filter)
+{
+    const QString path = m_chooseFile(this, filter);
+    if (path.isEmpty())
+        return {};
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        messages().error(u"Não foi possível ler o arquivo %1: %2"_s.arg(path, file.errorString()));
+        return {};
+    }
+    const QByteArray bytes = file.readAll();
+    if (bytes.isEmpty())
+        messages().error(u"O arquivo %1 está vazio."_s.arg(path));
+    return bytes;
+}
+
+void TFCadEmpresa::IFundoClick()
+{
+    const QByteArray bytes = readChosenFile(u"JPEG Image File (*.jpg)"_s);
+    if (bytes.isEmpty())
+        return;
+    // A file that is not a JPEG picture is refused, so that the main window
+    // can always show what is stored.
+    const QImage picture = QImage::fromData(bytes, "JPEG");
+    if (picture.isNull()) {
+        messages().error(u"O arquivo escolhido não é uma imagem JPEG válida."_s);
+        return;
+    }
+    m_row.IMGFUNDO = bytes;
+    IFundo->setImage(picture);
+}
+
+void TFCadEmpresa::GLogoClick()
+{
+    const QByteArray bytes = readChosenFile(u"Bitmaps (*.bmp)"_s);
+    if (bytes.isEmpty())
+        return;
+    const QImage picture = QImage::fromData(bytes);
+    if (picture.isNull()) {
+        messages().error(u"O arquivo escolhido não é uma imagem válida."_s);
+        return;
+    }
+    m_row.IMGLOGO = bytes;
+    GLogo->setImage(picture);
+}
+
+void TFCadEmpresa::BConfClick()
+{
+    const Institution edited = rowFromFields();
+    if (const QString failure = confirmationFailure(edited); !failure.isEmpty()) {
+        messages().error(failure);
+        return;
+    }
+    try {
+        saveInstitution(m_db, edited);
+    } catch (const db::DbError &e) {
+        messages().error(e.message());
+        return;
+    }
+    m_row = edited;
+
+    if (!m_row.IMGFUNDO.isEmpty()) {
+        const QImage picture = QImage::fromData(m_row.IMGFUNDO, "JPEG");
+        if (!picture.isNull()) {
+            Q_EMIT backgroundSaved(QPixmap::fromImage(picture));
+            const QString path = m_dirHist + u"ImgFrente.jpg"_s;
+            QSaveFile file(path);
+            if (!file.open(QIODevice::WriteOnly)
+                || file.write(m_row.IMGFUNDO) != m_row.IMGFUNDO.size() || !file.commit())
+                messages().error(
+                    u"Não foi possível gravar o arquivo %1: %2"_s.arg(path, file.errorString()));
+        }
+    }
+    messages().information(QString::fromUtf16(kSavedMessage));
+    accept();
+}
+
+bool checkInstitutionAsking(const QSqlDatabase &db, const QString &operatorName)
+{
+    const std::optional<Question> question = sampleRowQuestion(db, operatorName);
+    const bool clearSample = question && messages().ask(*question);
+    const InstitutionCheck check = checkInstitution(db, clearSample);
+    if (check.problem)
+        messages().show(*check.problem);
+    return check.complete;
+}
+
+} // namespace livrana::registers

@@ -1,0 +1,426 @@
+// The in-memory search of the large registers must give exactly what the
+// list's statements give in the database, and follow changes made at other
+// workstations, including transactions that commit out of order.
+
+#include "TestDatabase.h"
+#include "collection/Catalogue.h"
+#include "db/Connection.h"
+#include "db/DatabaseCreator.h"
+#include "db/Sql.h"
+#include "db/Transaction.h"
+#include "registers/Readers.h"
+#include "db/lists/ListQuery.h"
+#include "db/lists/PagedQueryModel.h"
+#include "db/lists/SearchIndex.h"
+
+#include <QtTest>
+
+using namespace Qt::StringLiterals;
+using namespace livrana;
+
+namespace {
+
+void insert(const QSqlDatabase &db, const QString &table, const QVariantMap &row)
+{
+    QStringList columns, marks;
+    db::Binds binds;
+    for (auto it = row.cbegin(); it != row.cend(); ++it) {
+        columns << it.key();
+        marks << u':' + it.key();
+        binds.push_back({it.key(), it.value()});
+    }
+    db::run(db, u"insert into %1 (%2) values (%3)"_s.arg(table, columns.join(u", "_s), marks.join(u", "_s)),
+            binds);
+}
+
+// Keys of the list statement, every row, as the database orders them.
+std::vector<qint64> keysInDatabase(const QSqlDatabase &db, const lists::ListQueryDescription &query,
+                                   const QString &text, const QList<int> &filters, int order)
+{
+    const lists::ListStatements statements = lists::buildListStatements(query, text, filters, order);
+    db::Transaction transaction(db);
+    QSqlQuery rows = db::run(db, statements.list, statements.binds);
+    std::vector<qint64> keys;
+    while (rows.next())
+        keys.push_back(rows.value(query.memory->key).toLongLong());
+    rows.finish();
+    transaction.commit();
+    return keys;
+}
+
+QString describe(const std::vector<qint64> &keys)
+{
+    QStringList parts;
+    for (const qint64 key : keys)
+        parts << QString::number(key);
+    return parts.join(u',');
+}
+
+// Every text, filter choice and order: memory and database agree.
+void compareEverything(const QSqlDatabase &db, const lists::ListQueryDescription &query,
+                       lists::SearchIndex &index, const QStringList &texts)
+{
+    QList<QList<int>> choices{{}};
+    for (const lists::ListChoice &filter : query.filters) {
+        QList<QList<int>> next;
+        for (const QList<int> &partial : choices)
+            for (int entry = 0; entry < filter.entries.size(); ++entry)
+                next << (QList<int>(partial) << entry);
+        choices = next;
+    }
+    for (const QString &text : texts) {
+        for (const QList<int> &filters : choices) {
+            for (int order = 0; order < query.order.entries.size(); ++order) {
+                const std::vector<qint64> expected = keysInDatabase(db, query, text, filters, order);
+                const std::vector<qint64> got = index.search(text, filters, order);
+                if (got != expected) {
+                    QFAIL(qPrintable(u"text \"%1\", filters %2, order %3:\n memory   %4\n database %5"_s
+                                         .arg(text)
+                                         .arg(describe(std::vector<qint64>(filters.begin(), filters.end())))
+                                         .arg(order)
+                                         .arg(describe(got), describe(expected))));
+                }
+            }
+        }
+    }
+}
+
+const QStringList kTexts = {QString(), u"a"_s, u"ANA"_s, u"ana"_s, u"ál"_s, u"Á"_s, u"ã"_s,
+                            u"%"_s, u"a%a"_s, u"_n"_s, u"a_a"_s, u"100%"_s, u"'"_s, u"d'á"_s,
+                            u"1"_s, u"23"_s, u" "_s, u"ß"_s, u"SP"_s, u"zz"_s, u"ção"_s, u"_"_s};
+
+void addReaders(const QSqlDatabase &db)
+{
+    const QVariant null;
+    struct R
+    {
+        int code;
+        QVariant name, active, sex, city, uf, cpf, mail, ra;
+    };
+    const QList<R> readers = {
+        {1, u"Ana Silva"_s, u"S"_s, u"F"_s, u"São Paulo"_s, u"SP"_s, u"12345678909"_s, null, u"23"_s},
+        {2, u"ANA "_s, u"S"_s, u"F"_s, null, u"SP"_s, null, u"ana@example.com"_s, null},
+        {3, u"Mariana"_s, u"N"_s, u"F"_s, u"Campinas"_s, u"SP"_s, null, null, null},
+        {4, u"José Álvaro"_s, u"S"_s, u"M"_s, u"Ação"_s, u"MG"_s, null, null, u"123"_s},
+        {5, u"Zé"_s, null, u"M"_s, null, null, null, null, null},
+        {6, u"ana_clara"_s, u"S"_s, null, null, u"RJ"_s, null, null, null},
+        {7, u"100% Leitor"_s, u"S"_s, u"M"_s, null, null, null, null, null},
+        {8, u"O'Brien"_s, u"N"_s, u"M"_s, null, null, null, null, null},
+        {9, u"D'Ávila"_s, u"S"_s, u"F"_s, null, null, null, null, null},
+        {10, u"Straße"_s, u"S"_s, u"M"_s, null, null, null, null, null},
+        {11, null, u"S"_s, u"F"_s, u"Santos"_s, u"SP"_s, null, null, null},
+        {12, u""_s, u"S"_s, u"F"_s, null, null, null, null, null},
+        {13, u"ágata"_s, u"S"_s, u"F"_s, null, null, null, null, null},
+        {14, u"Ágata"_s, u"S"_s, u"F"_s, null, null, null, null, null},
+        {15, u"álvaro"_s, u"S"_s, u"M"_s, null, null, null, null, null},
+        {23, u"Ana Silva"_s, u"S"_s, u"F"_s, null, null, null, null, null},
+        {100, u"Bia"_s, u"S "_s, u"F"_s, null, null, null, null, null},
+    };
+    db::Transaction transaction(db);
+    for (const R &r : readers) {
+        insert(db, u"ALUNO"_s,
+               {{u"COD_ALUNO"_s, r.code}, {u"NOME"_s, r.name}, {u"ATIVO"_s, r.active},
+                {u"SEXO"_s, r.sex}, {u"CIDADE"_s, r.city}, {u"UF"_s, r.uf}, {u"CPF"_s, r.cpf},
+                {u"E_MAIL"_s, r.mail}, {u"RA"_s, r.ra}});
+    }
+    transaction.commit();
+}
+
+} // namespace
+
+class TestSearchIndex : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void likeMatchesAsTheDatabase_data();
+    void likeMatchesAsTheDatabase();
+    void readersAgreeWithTheDatabase();
+    void catalogueAgreesWithTheDatabase();
+    void followsChangesFromAnotherWorkstation();
+    void changesCommittedOutOfOrderAreNotLost();
+    void olderDatabaseGetsTheListSupport();
+    void gridReadsPagesByKeyInTheGivenOrder();
+    void listsShareTheIndexBetweenOpenings();
+    void cleanupTestCase() { m_likeDatabase.reset(); }
+
+private:
+    std::unique_ptr<test::TestDatabase> m_likeDatabase;
+};
+
+void TestSearchIndex::likeMatchesAsTheDatabase_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("pattern");
+    const QStringList texts = {u"ÁGATA"_s, u"ANA"_s, u"ANA "_s, u""_s, u"A%B"_s, u"ÇÃO"_s, u"X𝄞Y"_s};
+    const QStringList patterns = {u"%"_s, u"_"_s, u"___"_s, u"A%"_s, u"%A"_s, u"%A%"_s,
+                                  u"_G%"_s, u"ÁG%"_s, u"%NA"_s, u"ANA"_s, u"A_A"_s, u"%A_"_s,
+                                  u"A%B"_s, u"%%B"_s, u"_Ã_"_s, u"Ç%"_s, u"X_Y"_s, u""_s};
+    for (const QString &text : texts)
+        for (const QString &pattern : patterns)
+            QTest::addRow("'%s' like '%s'", qPrintable(text), qPrintable(pattern)) << text << pattern;
+}
+
+void TestSearchIndex::likeMatchesAsTheDatabase()
+{
+    if (!m_likeDatabase)
+        m_likeDatabase = std::make_unique<test::TestDatabase>(u"like-check"_s);
+    const QSqlDatabase db = m_likeDatabase->db();
+    QFETCH(QString, text);
+    QFETCH(QString, pattern);
+    db::Transaction transaction(db);
+    const bool expected = db::exists(db,
+                                     u"select 1 from RDB$DATABASE where cast(:T as varchar(20)) like "
+                                     u"cast(:P as varchar(20))"_s,
+                                     {{u"T"_s, text}, {u"P"_s, pattern}});
+    transaction.commit();
+    QCOMPARE(lists::likeMatch(lists::foldForSearch(text), lists::foldForSearch(pattern)),
+             expected);
+}
+
+void TestSearchIndex::readersAgreeWithTheDatabase()
+{
+    test::TestDatabase database;
+    addReaders(database.db());
+    const lists::ListQueryDescription query = registers::readersQuery();
+    lists::SearchIndex index(query);
+    index.load(database.db());
+    QCOMPARE(index.rowCount(), 17);
+    compareEverything(database.db(), query, index, kTexts);
+}
+
+void TestSearchIndex::catalogueAgreesWithTheDatabase()
+{
+    test::TestDatabase database;
+    const QSqlDatabase db = database.db();
+    const QVariant null;
+    struct T
+    {
+        int code;
+        QVariant name, author, genre, active, barcode, publisher, language, subject;
+    };
+    const QList<T> titles = {
+        {1, u"Rosa do Povo"_s, u"Carlos Drummond"_s, u"Poesia"_s, u"S"_s, u"9788535911"_s, u"Record"_s, u"Português"_s, null},
+        {2, u"Grande Sertão"_s, u"João Guimarães Rosa"_s, u"Romance"_s, u"S"_s, null, u"Nova Fronteira"_s, null, u"sertão"_s},
+        {3, u"A Hora da Estrela"_s, u"Clarice"_s, u"Romance"_s, u"N"_s, u"978"_s, null, null, null},
+        {4, u"Ana Terra"_s, u"Erico"_s, null, u"S"_s, null, u"Globo"_s, null, null},
+        {5, u"Contos"_s, u"MARIANA Souza"_s, u"Contos"_s, u"S"_s, u"123"_s, null, null, u"100%"_s},
+        {6, u"Poemas"_s, u"ana cristina"_s, u"Poesia"_s, null, null, null, null, null},
+        {7, null, null, null, u"S"_s, null, null, null, null},
+        {8, u"Árvore"_s, u"Mário"_s, u"Infantil"_s, u"S"_s, u"9788"_s, u"Ática"_s, u"Inglês"_s, null},
+        {9, u"arvore"_s, u"Mario"_s, u"Infantil"_s, u"S"_s, u"97"_s, u"Atica"_s, null, null},
+    };
+    {
+        db::Transaction transaction(db);
+        for (const T &t : titles) {
+            insert(db, u"BIBL_LIVROS"_s,
+                   {{u"COD_LIVRO"_s, t.code}, {u"NOME"_s, t.name}, {u"AUTOR"_s, t.author},
+                    {u"GENERO"_s, t.genre}, {u"ATIVO"_s, t.active}, {u"COD_BARRAS"_s, t.barcode},
+                    {u"EDITORA"_s, t.publisher}, {u"IDIOMA"_s, t.language}, {u"ASSUNTO"_s, t.subject}});
+        }
+        transaction.commit();
+    }
+    const lists::ListQueryDescription query =
+        collection::catalogueQuery({u"Ana"_s, u"Mário"_s, u"ROSA"_s}, {u"Poesia"_s, u"Rom"_s});
+    lists::SearchIndex index(query);
+    index.load(db);
+    compareEverything(db, query, index, {QString(), u"rosa"_s, u"ana"_s, u"97"_s, u"á"_s, u"%"_s});
+}
+
+void TestSearchIndex::followsChangesFromAnotherWorkstation()
+{
+    test::TestDatabase database;
+    addReaders(database.db());
+    const QSqlDatabase other = database.openSecondConnection(u"other-workstation"_s);
+    const lists::ListQueryDescription query = registers::readersQuery();
+    lists::SearchIndex index(query);
+    index.load(database.db());
+    index.search(QString(), {0, 0}, 0); // builds the code order too
+
+    {
+        db::Transaction transaction(other);
+        insert(other, u"ALUNO"_s, {{u"COD_ALUNO"_s, 50}, {u"NOME"_s, u"Anabela"_s}, {u"ATIVO"_s, u"S"_s}});
+        db::run(other, u"update ALUNO set NOME = 'Zuleica' where COD_ALUNO = 1"_s);
+        db::run(other, u"delete from ALUNO where COD_ALUNO = 2"_s);
+        db::run(other, u"update ALUNO set COD_ALUNO = 99 where COD_ALUNO = 3"_s);
+        transaction.commit();
+    }
+    {
+        // This workstation's own changes come the same way.
+        db::Transaction transaction(database.db());
+        db::run(database.db(), u"update ALUNO set ATIVO = 'N' where COD_ALUNO = 4"_s);
+        transaction.commit();
+    }
+    index.update(database.db());
+    QCOMPARE(index.rowCount(), 17);
+    QCOMPARE(index.search(u"anabela"_s, {0, 0}, 1), std::vector<qint64>{50});
+    QCOMPARE(index.search(u"zuleica"_s, {0, 0}, 1), std::vector<qint64>{1});
+    QCOMPARE(index.search(u"mariana"_s, {0, 0}, 1), std::vector<qint64>{99});
+    compareEverything(database.db(), query, index, {QString(), u"ana"_s, u"a"_s});
+    QCOMPARE(index.pendingChanges(), 0);
+    QSqlDatabase::database(u"other-workstation"_s).close();
+}
+
+void TestSearchIndex::changesCommittedOutOfOrderAreNotLost()
+{
+    test::TestDatabase database;
+    const QSqlDatabase first = database.openSecondConnection(u"first"_s);
+    const QSqlDatabase second = database.openSecondConnection(u"second"_s);
+    const lists::ListQueryDescription query = registers::readersQuery();
+    lists::SearchIndex index(query);
+    index.load(database.db());
+
+    // The first workstation takes a log ID and commits only after the second
+    // one has taken the next ID and committed.
+    QVERIFY(QSqlDatabase(first).transaction());
+    insert(first, u"ALUNO"_s, {{u"COD_ALUNO"_s, 1}, {u"NOME"_s, u"Lenta"_s}, {u"ATIVO"_s, u"S"_s}});
+    QVERIFY(QSqlDatabase(second).transaction());
+    insert(second, u"ALUNO"_s, {{u"COD_ALUNO"_s, 2}, {u"NOME"_s, u"Rápida"_s}, {u"ATIVO"_s, u"S"_s}});
+    QVERIFY(QSqlDatabase(second).commit());
+
+    index.update(database.db());
+    QCOMPARE(index.search(QString(), {0, 0}, 0), std::vector<qint64>{2});
+    QCOMPARE(index.pendingChanges(), 1);
+
+    QVERIFY(QSqlDatabase(first).commit());
+    index.update(database.db());
+    QCOMPARE(index.search(QString(), {0, 0}, 0), (std::vector<qint64>{1, 2}));
+    QCOMPARE(index.pendingChanges(), 0);
+
+    // A rolled back change leaves its ID unused; the search stays right.
+    QVERIFY(QSqlDatabase(first).transaction());
+    insert(first, u"ALUNO"_s, {{u"COD_ALUNO"_s, 3}, {u"NOME"_s, u"Desfeita"_s}});
+    QVERIFY(QSqlDatabase(first).rollback());
+    {
+        db::Transaction transaction(second);
+        db::run(second, u"update ALUNO set NOME = 'Veloz' where COD_ALUNO = 2"_s);
+        transaction.commit();
+    }
+    index.update(database.db());
+    QCOMPARE(index.pendingChanges(), 1);
+    QCOMPARE(index.search(u"veloz"_s, {0, 0}, 0), std::vector<qint64>{2});
+    QCOMPARE(index.search(u"desfeita"_s, {0, 0}, 0), std::vector<qint64>{});
+
+    // Loading again looks back over the recent log for transactions still open.
+    QVERIFY(QSqlDatabase(first).transaction());
+    insert(first, u"ALUNO"_s, {{u"COD_ALUNO"_s, 4}, {u"NOME"_s, u"Aberta"_s}});
+    lists::SearchIndex fresh(query);
+    fresh.load(database.db());
+    QVERIFY(fresh.search(u"aberta"_s, {0, 0}, 0).empty());
+    QVERIFY(QSqlDatabase(first).commit());
+    fresh.update(database.db());
+    QCOMPARE(fresh.search(u"aberta"_s, {0, 0}, 0), std::vector<qint64>{4});
+
+    // Many skipped IDs at once (more stretches than one statement asks for),
+    // with a change still open among them.
+    QVERIFY(QSqlDatabase(first).transaction());
+    insert(first, u"ALUNO"_s, {{u"COD_ALUNO"_s, 5}, {u"NOME"_s, u"Demorada"_s}});
+    for (int code = 100; code < 130; ++code) {
+        QVERIFY(QSqlDatabase(second).transaction());
+        insert(second, u"ALUNO"_s, {{u"COD_ALUNO"_s, code}, {u"NOME"_s, u"Desfeita"_s}});
+        QVERIFY(QSqlDatabase(second).rollback());
+        db::Transaction transaction(database.db());
+        insert(database.db(), u"ALUNO"_s, {{u"COD_ALUNO"_s, code + 100}, {u"NOME"_s, u"Gravada"_s}});
+        transaction.commit();
+    }
+    fresh.update(database.db());
+    QCOMPARE(fresh.search(u"gravada"_s, {0, 0}, 0).size(), std::size_t(30));
+    QVERIFY(fresh.pendingChanges() > 30);
+    QVERIFY(QSqlDatabase(first).commit());
+    fresh.update(database.db());
+    QCOMPARE(fresh.search(u"demorada"_s, {0, 0}, 0), std::vector<qint64>{5});
+    QVERIFY(fresh.search(u"desfeita"_s, {0, 0}, 0).empty());
+
+    QSqlDatabase::database(u"first"_s).close();
+    QSqlDatabase::database(u"second"_s).close();
+}
+
+void TestSearchIndex::olderDatabaseGetsTheListSupport()
+{
+    test::TestDatabase database;
+    const QSqlDatabase db = database.db();
+    for (const QString &statement :
+         {u"drop trigger ALUNO_ALTERACOES"_s, u"drop trigger FUNCIONARIOS_ALTERACOES"_s,
+          u"drop trigger BIBL_LIVROS_ALTERACOES"_s, u"drop procedure P_CHAVES"_s,
+          u"drop table REG_ALTERACOES"_s, u"drop sequence GEN_REG_ALTERACOES"_s}) {
+        db::Transaction transaction(db);
+        db::runDirect(db, statement);
+        transaction.commit();
+    }
+    QVERIFY(!db::hasListSupport(db));
+    QString error;
+    QVERIFY2(db::ensureListSupport(db, &error), qPrintable(error));
+    QVERIFY(db::hasListSupport(db));
+    QVERIFY(db::ensureListSupport(db, &error)); // nothing to add the second time
+
+    // An install cut short (one trigger missing) is completed.
+    {
+        db::Transaction transaction(db);
+        db::runDirect(db, u"drop trigger FUNCIONARIOS_ALTERACOES"_s);
+        transaction.commit();
+    }
+    QVERIFY(!db::hasListSupport(db));
+    QVERIFY2(db::ensureListSupport(db, &error), qPrintable(error));
+    QVERIFY(db::hasListSupport(db));
+
+    db::Transaction transaction(db);
+    insert(db, u"ALUNO"_s, {{u"COD_ALUNO"_s, 7}, {u"NOME"_s, u"Nova"_s}});
+    QCOMPARE(db::scalar(db, u"select CHAVE from REG_ALTERACOES where TABELA = 'ALUNO'"_s).toInt(), 7);
+    transaction.commit();
+}
+
+void TestSearchIndex::gridReadsPagesByKeyInTheGivenOrder()
+{
+    test::TestDatabase database;
+    const QSqlDatabase db = database.db();
+    {
+        db::Transaction transaction(db);
+        for (int code = 1; code <= 250; ++code)
+            insert(db, u"ALUNO"_s, {{u"COD_ALUNO"_s, code}, {u"NOME"_s, u"Leitor %1"_s.arg(code)}});
+        db::run(db, u"delete from ALUNO where COD_ALUNO = 150"_s);
+        transaction.commit();
+    }
+    std::vector<qint64> keys;
+    for (int code = 250; code >= 1; --code)
+        keys.push_back(code);
+    lists::PagedQueryModel model;
+    model.setColumns(registers::readersColumns());
+    model.setKeys(db, u"ALUNO"_s, u"COD_ALUNO"_s, keys);
+    QCOMPARE(model.rowCount(), 100);
+    QVERIFY(model.canFetchMore());
+    model.fetchMore();
+    QCOMPARE(model.rowCount(), 199); // 150 is gone
+    model.fetchMore();
+    QCOMPARE(model.rowCount(), 249);
+    QVERIFY(!model.canFetchMore());
+    QCOMPARE(model.record(0).value(u"COD_ALUNO"_s).toInt(), 250);
+    QCOMPARE(model.record(100).value(u"COD_ALUNO"_s).toInt(), 149);
+    QCOMPARE(model.record(248).value(u"NOME"_s).toString(), u"Leitor 1"_s);
+}
+
+void TestSearchIndex::listsShareTheIndexBetweenOpenings()
+{
+    test::TestDatabase database;
+    const QSqlDatabase db = database.db();
+    {
+        db::Transaction transaction(db);
+        insert(db, u"BIBL_LIVROS"_s, {{u"COD_LIVRO"_s, 1}, {u"NOME"_s, u"Um"_s}, {u"AUTOR"_s, u"Ana Souza"_s}, {u"ATIVO"_s, u"S"_s}});
+        insert(db, u"BIBL_LIVROS"_s, {{u"COD_LIVRO"_s, 2}, {u"NOME"_s, u"Dois"_s}, {u"AUTOR"_s, u"Mário"_s}, {u"ATIVO"_s, u"S"_s}});
+        transaction.commit();
+    }
+    const auto first = lists::SearchIndex::shared(db, collection::catalogueQuery({u"Ana"_s}, {}));
+    first->update(db);
+    QCOMPARE(first->search(QString(), {1, 0, 1}, 1), std::vector<qint64>{1});
+
+    // The next opening reads the names again: its entries are the ones used.
+    const auto second = lists::SearchIndex::shared(db, collection::catalogueQuery({u"Mário"_s}, {}));
+    QCOMPARE(second.get(), first.get());
+    QCOMPARE(second->search(QString(), {1, 0, 1}, 1), std::vector<qint64>{2});
+
+    test::TestDatabase other(u"another-database"_s);
+    QVERIFY(lists::SearchIndex::shared(other.db(), collection::catalogueQuery({}, {})).get()
+            != first.get());
+}
+
+QTEST_GUILESS_MAIN(TestSearchIndex)
+#include "tst_search_index.moc"
