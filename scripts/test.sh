@@ -6,6 +6,8 @@ ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BUILD="$ROOT/build/test"
 WERROR=OFF
 [ "${CI:-}" = "true" ] && WERROR=ON
+# Core code includes no widget, no screen and no message box.
+bash "$ROOT/scripts/check-layers.sh"
 "$ROOT/scripts/setup.sh" "$BUILD" -DCMAKE_BUILD_TYPE=Debug -DLIVRANA_SANITIZE=ON -DLIVRANA_WERROR="$WERROR"
 
 # The database engine and the toolkit keep some memory until exit on purpose.

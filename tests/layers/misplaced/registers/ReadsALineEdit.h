@@ -1,0 +1,2 @@
+// A rule that includes a widget module header.
+#include <QtWidgets/QLineEdit>

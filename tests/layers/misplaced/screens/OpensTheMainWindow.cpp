@@ -1,0 +1,2 @@
+// A screen that includes the program itself.
+#include "app/TFPrincipal.h"
