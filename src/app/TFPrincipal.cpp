@@ -102,8 +102,9 @@ const QStringList kNeedInstitution = {u"Funcionrios1"_s, u"Leitores1"_s, u"Livro
 
 TFPrincipal::TFPrincipal(QWidget *parent)
     : QMainWindow(parent)
-    , Dono(u"Biblioteca"_s)
 {
+    m_context.Dono = u"Biblioteca"_s;
+    m_context.connectionName = QString::fromLatin1(db::kMainConnection);
     setObjectName(u"FPrincipal"_s);
     setWindowIcon(pictures::windowIcon());
     buildWindow();
@@ -121,14 +122,14 @@ void TFPrincipal::FormCreate()
     const QString dirAplic = currentDirAplic();
     m_startup = runStartup(dirAplic, configSearchFolders(dirAplic), messages(),
                            QString::fromLatin1(db::kMainConnection));
-    Sistema = m_startup.sistema;
-    DirAplic = m_startup.dirAplic;
-    DirHist = m_startup.dirHist;
+    m_context.Sistema = m_startup.sistema;
+    m_context.DirAplic = m_startup.dirAplic;
+    m_context.DirHist = m_startup.dirHist;
 }
 
 QSqlDatabase TFPrincipal::FDConnection() const
 {
-    return db::mainConnection();
+    return m_context.database();
 }
 
 bool TFPrincipal::isConnected() const
@@ -218,8 +219,8 @@ void TFPrincipal::buildWindow()
 
     resize(846, 455 + menuBar()->sizeHint().height() + status->sizeHint().height());
 
-    connect(GDtaTrab, &QDateEdit::dateChanged, this, [this](QDate date) { DtaTrab = date; });
-    connect(GDtaTrab, &QDateEdit::editingFinished, this, [this] { DtaTrab = GDtaTrab->date(); });
+    connect(GDtaTrab, &QDateEdit::dateChanged, this, [this](QDate date) { m_context.DtaTrab = date; });
+    connect(GDtaTrab, &QDateEdit::editingFinished, this, [this] { m_context.DtaTrab = GDtaTrab->date(); });
     // The menu registry capture runs from here once the registry exists.
     connect(ImgFrente, &BackgroundView::doubleClicked, this, [] {});
 }
@@ -284,16 +285,14 @@ void TFPrincipal::buildMenu()
     }
 
     setScreenOpener(u"MnPBBag011001"_s, [this] { CadastroDeEmpresa(); });
-    setScreenOpener(u"Funcionrios1"_s,
-                    [this] { registers::openEmployees(FDConnection(), DtaTrab, this); });
-    setScreenOpener(u"Livros1"_s, [this] { collection::openCatalogue(FDConnection(), this, Aspas); });
-    setScreenOpener(u"Leitores1"_s, [this] { registers::openReaders(FDConnection(), this); });
-    setScreenOpener(u"Autores1"_s, [this] { registers::openAuthors(FDConnection(), this); });
-    setScreenOpener(u"Editoras1"_s, [this] { registers::openPublishers(FDConnection(), this); });
-    setScreenOpener(u"ClassificaoLiterria1"_s,
-                    [this] { registers::openLiteraryClasses(FDConnection(), this); });
+    setScreenOpener(u"Funcionrios1"_s, [this] { registers::openEmployees(m_context, this); });
+    setScreenOpener(u"Livros1"_s, [this] { collection::openCatalogue(m_context, this); });
+    setScreenOpener(u"Leitores1"_s, [this] { registers::openReaders(m_context, this); });
+    setScreenOpener(u"Autores1"_s, [this] { registers::openAuthors(m_context, this); });
+    setScreenOpener(u"Editoras1"_s, [this] { registers::openPublishers(m_context, this); });
+    setScreenOpener(u"ClassificaoLiterria1"_s, [this] { registers::openLiteraryClasses(m_context, this); });
     setScreenOpener(u"MenuItem3"_s, [this] {
-        access::TFZEL_TrocaSenha screen(FDConnection(), session.CodigoDoUsuario, this);
+        access::TFZEL_TrocaSenha screen(FDConnection(), m_context.session.CodigoDoUsuario, this);
         screen.exec();
     });
     setScreenOpener(u"LogOff2"_s, [this] { TrocaUsuario(); });
@@ -307,7 +306,7 @@ void TFPrincipal::setScreenOpener(const QString &menuName, std::function<void()>
 
 void TFPrincipal::runMenuEntry(const QString &name)
 {
-    if (name == u"ControledeUsurioseSenhas1"_s && !session.Master)
+    if (name == u"ControledeUsurioseSenhas1"_s && !m_context.session.Master)
         return;
     if (kNeedInstitution.contains(name)) {
         openWithInstitutionCheck(name);
@@ -336,7 +335,7 @@ void TFPrincipal::openWithInstitutionCheck(const QString &name)
 bool TFPrincipal::VerCadEmpresa()
 {
     try {
-        return registers::checkInstitutionAsking(FDConnection(), session.VNomeDoOperador);
+        return registers::checkInstitutionAsking(FDConnection(), m_context.session.VNomeDoOperador);
     } catch (const db::DbError &e) {
         messages().error(e.message());
         return false;
@@ -345,7 +344,7 @@ bool TFPrincipal::VerCadEmpresa()
 
 void TFPrincipal::CadastroDeEmpresa()
 {
-    registers::TFCadEmpresa screen(FDConnection(), DirHist, configSearchFolders(DirAplic), this);
+    registers::TFCadEmpresa screen(FDConnection(), m_context.DirHist, configSearchFolders(m_context.DirAplic), this);
     // A confirmed background is shown at once.
     connect(&screen, &registers::TFCadEmpresa::backgroundSaved, ImgFrente, &BackgroundView::setPicture);
     screen.exec();
@@ -359,14 +358,14 @@ bool TFPrincipal::readInstitution()
         const QSqlDatabase db = FDConnection();
         db::Transaction transaction(db);
         QSqlQuery query = db::run(db, u"Select * from EMPRESAS Where COD_EMPRESA=1"_s);
-        m_institution = query.next() ? query.record() : QSqlRecord();
+        m_context.institution = query.next() ? query.record() : QSqlRecord();
         transaction.commit();
     } catch (const db::DbError &e) {
         messages().error(e.message());
         return false;
     }
-    if (!m_institution.isEmpty() && !m_institution.value(u"RAZAO_SOCIAL"_s).isNull())
-        Dono = m_institution.value(u"RAZAO_SOCIAL"_s).toString();
+    if (!m_context.institution.isEmpty() && !m_context.institution.value(u"RAZAO_SOCIAL"_s).isNull())
+        m_context.Dono = m_context.institution.value(u"RAZAO_SOCIAL"_s).toString();
     return true;
 }
 
@@ -375,13 +374,13 @@ void TFPrincipal::refreshInstitution()
     // The caption and the status bar follow a registration at once.
     if (!readInstitution())
         return;
-    m_panels.at(2)->setText(Dono);
-    setWindowTitle(captionFor(Dono));
+    m_panels.at(2)->setText(m_context.Dono);
+    setWindowTitle(captionFor(m_context.Dono));
 }
 
 void TFPrincipal::openAbout()
 {
-    TFSobre about(Dono, m_panels.at(0)->text(), DirAplic, this);
+    TFSobre about(m_context.Dono, m_panels.at(0)->text(), m_context.DirAplic, this);
     about.exec();
 }
 
@@ -424,39 +423,39 @@ bool TFPrincipal::FormShow()
     if (!isConnected())
         return false;
 
-    CLivro = 0;
-    CBarra.clear();
-    session = access::SessionIdentity();
-    NomeNetHost.clear();
-    NomeNetUser.clear();
+    m_context.CLivro = 0;
+    m_context.CBarra.clear();
+    m_context.session = access::SessionIdentity();
+    m_context.NomeNetHost.clear();
+    m_context.NomeNetUser.clear();
     SaidaAcesso = false;
-    Cod_Executavel = 1;
-    Nom_Exec1 = Sistema;
-    Nom_Exec2 = Sistema;
+    m_context.Cod_Executavel = 1;
+    m_context.Nom_Exec1 = m_context.Sistema;
+    m_context.Nom_Exec2 = m_context.Sistema;
 
     ControlaAcesso();
     // The menu grants are applied here once the permission registry exists.
     if (!SaidaAcesso && !m_terminate)
         RegEntrada();
 
-    Versao = versionText();
+    m_context.Versao = versionText();
     loadInstitution();
-    m_panels.at(0)->setText(u"VERSÃO: "_s + Versao);
+    m_panels.at(0)->setText(u"VERSÃO: "_s + m_context.Versao);
     refreshSessionPanels();
     m_panels.at(3)->setText(m_startup.databasePath.left(50));
-    setWindowTitle(captionFor(Dono));
+    setWindowTitle(captionFor(m_context.Dono));
     screens::InputBlocker::release();
 
-    DtaTrab = QDate::currentDate();
-    GDtaTrab->setDate(DtaTrab);
+    m_context.DtaTrab = QDate::currentDate();
+    GDtaTrab->setDate(m_context.DtaTrab);
     loadParameters();
     return true;
 }
 
 void TFPrincipal::refreshSessionPanels()
 {
-    m_panels.at(1)->setText(access::userStatusText(session));
-    m_panels.at(2)->setText(Dono);
+    m_panels.at(1)->setText(access::userStatusText(m_context.session));
+    m_panels.at(2)->setText(m_context.Dono);
 }
 
 void TFPrincipal::ControlaAcesso()
@@ -467,9 +466,9 @@ void TFPrincipal::ControlaAcesso()
     } catch (const db::DbError &e) {
         messages().error(e.message());
     }
-    session.CodigoDoUsuario = 1;
-    session.CodFun = 0;
-    session.NomeFun = QString::fromUtf8(access::kNoEmployee);
+    m_context.session.CodigoDoUsuario = 1;
+    m_context.session.CodFun = 0;
+    m_context.session.NomeFun = QString::fromUtf8(access::kNoEmployee);
 
     try {
         if (access::loginRequired(db)) {
@@ -478,18 +477,18 @@ void TFPrincipal::ControlaAcesso()
             if (login.saidaAcesso())
                 SaidaAcesso = true;
             if (login.VUSUARIO != 0)
-                session.CodigoDoUsuario = login.VUSUARIO;
+                m_context.session.CodigoDoUsuario = login.VUSUARIO;
             else
                 requestTerminate();
         }
         if (m_terminate)
             return;
-        const auto loaded = access::loadSession(db, session.CodigoDoUsuario);
+        const auto loaded = access::loadSession(db, m_context.session.CodigoDoUsuario);
         if (!loaded) {
             requestTerminate();
             return;
         }
-        session = *loaded;
+        m_context.session = *loaded;
     } catch (const db::DbError &e) {
         messages().error(e.message());
         requestTerminate();
@@ -507,10 +506,10 @@ void TFPrincipal::RegEntrada()
 {
     const access::Workstation workstation = access::currentWorkstation();
     m_entryIp = workstation.ip;
-    NomeNetHost = workstation.host;
-    NomeNetUser = workstation.user;
+    m_context.NomeNetHost = workstation.host;
+    m_context.NomeNetUser = workstation.user;
     try {
-        access::writeSessionLog(FDConnection(), u"E"_s, session, workstation, QTime::currentTime());
+        access::writeSessionLog(FDConnection(), u"E"_s, m_context.session, workstation, QTime::currentTime());
         m_entryRecorded = true;
     } catch (const db::DbError &e) {
         messages().error(e.message());
@@ -520,8 +519,8 @@ void TFPrincipal::RegEntrada()
 void TFPrincipal::RegSaida()
 {
     try {
-        access::writeSessionLog(FDConnection(), u"S"_s, session,
-                                {m_entryIp, NomeNetHost, NomeNetUser}, QTime::currentTime());
+        access::writeSessionLog(FDConnection(), u"S"_s, m_context.session,
+                                {m_entryIp, m_context.NomeNetHost, m_context.NomeNetUser}, QTime::currentTime());
     } catch (const db::DbError &e) {
         messages().error(e.message());
     }
@@ -539,8 +538,8 @@ void TFPrincipal::loadInstitution()
 {
     if (!readInstitution())
         return;
-    const QByteArray background = m_institution.value(u"IMGFUNDO"_s).toByteArray();
-    const QByteArray logo = m_institution.value(u"IMGLOGO"_s).toByteArray();
+    const QByteArray background = m_context.institution.value(u"IMGFUNDO"_s).toByteArray();
+    const QByteArray logo = m_context.institution.value(u"IMGLOGO"_s).toByteArray();
 
     const auto writeFile = [](const QString &path, const QByteArray &bytes) {
         QFile file(path);
@@ -558,24 +557,24 @@ void TFPrincipal::loadInstitution()
             return;
         }
         ImgFrente->setPicture(QPixmap::fromImage(picture));
-        if (!writeFile(DirHist + u"ImgFrente.jpg"_s, background))
+        if (!writeFile(m_context.DirHist + u"ImgFrente.jpg"_s, background))
             return;
     }
     if (!logo.isEmpty())
-        writeFile(DirHist + u"ImgLogo.jpg"_s, logo);
+        writeFile(m_context.DirHist + u"ImgLogo.jpg"_s, logo);
 }
 
 void TFPrincipal::loadParameters()
 {
     const QSqlDatabase db = FDConnection();
-    Aspas.clear();
+    m_context.Aspas.clear();
     try {
         db::Transaction transaction(db);
         const QVariant aspas =
             db::scalar(db, u"Select ASPAS_SIMPLES from PARAMETROS Where NUMERO1=1"_s);
         transaction.commit();
         if (!aspas.isNull())
-            Aspas = aspas.toString();
+            m_context.Aspas = aspas.toString();
     } catch (const db::DbError &e) {
         messages().error(e.message());
     }

@@ -2,6 +2,7 @@
 
 #include "db/Configuration.h"
 #include "access/Session.h"
+#include "access/SessionContext.h"
 #include "access/SessionLog.h"
 
 #include <QDate>
@@ -60,27 +61,15 @@ public:
     QAction *menuAction(const QString &name) const { return m_menu.value(name); }
     QString statusText(int panel) const;
     // The institution row as read by the show step (empty when missing).
-    const QSqlRecord &institution() const { return m_institution; }
+    const QSqlRecord &institution() const { return m_context.institution; }
+    // The session the screens are opened with.
+    access::SessionContext &context() { return m_context; }
+    const access::SessionContext &context() const { return m_context; }
 
     // Screens register how they are opened from a menu entry.
     void setScreenOpener(const QString &menuName, std::function<void()> opener);
 
-    QString Sistema;
-    QString DirAplic;
-    QString DirHist;
-    QDate DtaTrab;
-    QString Dono;
-    QString Versao;
-    QString Aspas;
-    int CLivro = 0;
-    QString CBarra;
-    int Cod_Executavel = 1;
-    QString Nom_Exec1;
-    QString Nom_Exec2;
     bool SaidaAcesso = false;
-    access::SessionIdentity session;
-    QString NomeNetHost;
-    QString NomeNetUser;
 
     QDateEdit *GDtaTrab = nullptr;
     BackgroundView *ImgFrente = nullptr;
@@ -110,7 +99,7 @@ private:
     bool m_terminate = false;
     bool m_entryRecorded = false;
     QString m_entryIp;
-    QSqlRecord m_institution;
+    access::SessionContext m_context;
     QHash<QString, QAction *> m_menu;
     QHash<QString, std::function<void()>> m_openers;
     QList<QLabel *> m_panels;

@@ -112,18 +112,18 @@ private Q_SLOTS:
         loginAs(u"qzu"_s, u"qzu"_s);
         TFPrincipal window;
         QVERIFY(window.isConnected());
-        QCOMPARE(window.Sistema, u"Livrana"_s);
-        QCOMPARE(window.DirAplic, installation.home.path() + u'/');
-        QCOMPARE(window.DirHist, installation.home.path() + u"/Historico/"_s);
+        QCOMPARE(window.context().Sistema, u"Livrana"_s);
+        QCOMPARE(window.context().DirAplic, installation.home.path() + u'/');
+        QCOMPARE(window.context().DirHist, installation.home.path() + u"/Historico/"_s);
         window.show();
 
         QCOMPARE(installation.messages.texts(),
                  QStringList{u"Primeira vez!!! Anote e preencha Usuário: [qzu] e a Senha: [qzu], pronto, pode começar!!!"_s});
         QVERIFY(!window.terminateRequested());
-        QCOMPARE(window.session.CodigoDoUsuario, 2);
-        QVERIFY(window.session.Master);
-        QCOMPARE(window.session.CodFun, 1);
-        QCOMPARE(window.session.NomeFun, u"Não Cadastrado"_s);
+        QCOMPARE(window.context().session.CodigoDoUsuario, 2);
+        QVERIFY(window.context().session.Master);
+        QCOMPARE(window.context().session.CodFun, 1);
+        QCOMPARE(window.context().session.NomeFun, u"Não Cadastrado"_s);
         QCOMPARE(window.windowTitle(), u"Sistema de Admin.de Bilbioteca-Zelora (Biblioteca Zelora)"_s);
         QCOMPARE(window.statusText(0), u"VERSÃO: 2.06 - 11/12/2018"_s);
         QCOMPARE(window.statusText(1), u"USUARIO: 002 Orlan Quesda"_s);
@@ -131,16 +131,16 @@ private Q_SLOTS:
         QCOMPARE(window.statusText(3), installation.database.path().left(50));
         QCOMPARE(window.statusText(4), u"***"_s);
         QCOMPARE(window.statusText(5), u"***"_s);
-        QCOMPARE(window.Versao, u"2.06 - 11/12/2018"_s);
-        QCOMPARE(window.DtaTrab, QDate::currentDate());
+        QCOMPARE(window.context().Versao, u"2.06 - 11/12/2018"_s);
+        QCOMPARE(window.context().DtaTrab, QDate::currentDate());
         QCOMPARE(window.GDtaTrab->date(), QDate::currentDate());
-        QCOMPARE(window.Cod_Executavel, 1);
-        QCOMPARE(window.Nom_Exec1, u"Livrana"_s);
+        QCOMPARE(window.context().Cod_Executavel, 1);
+        QCOMPARE(window.context().Nom_Exec1, u"Livrana"_s);
         QVERIFY(!screens::InputBlocker::isBlocked());
         QCOMPARE(installation.logRows(), QStringList{u"E 2 Orlan Quesda"_s});
 
         window.GDtaTrab->setDate(QDate::currentDate().addDays(-1));
-        QCOMPARE(window.DtaTrab, QDate::currentDate().addDays(-1));
+        QCOMPARE(window.context().DtaTrab, QDate::currentDate().addDays(-1));
     }
 
     void withoutLoginTheSessionIsUserOne()
@@ -152,7 +152,7 @@ private Q_SLOTS:
         window.show();
         QCOMPARE(installation.messages.texts(), QStringList());
         QCOMPARE(window.statusText(1), u"USUARIO: 001 Zelora"_s);
-        QCOMPARE(window.Aspas, u"#"_s);
+        QCOMPARE(window.context().Aspas, u"#"_s);
         QVERIFY(!window.terminateRequested());
     }
 
@@ -167,9 +167,9 @@ private Q_SLOTS:
         TFPrincipal window;
         window.show();
         QCOMPARE(window.statusText(1), u"USUARIO: 012 Rui"_s);
-        QCOMPARE(window.session.CodFun, 15);
-        QCOMPARE(window.session.NomeFun, u"Carla"_s);
-        QVERIFY(!window.session.Master);
+        QCOMPARE(window.context().session.CodFun, 15);
+        QCOMPARE(window.context().session.NomeFun, u"Carla"_s);
+        QVERIFY(!window.context().session.Master);
 
         // Not privileged: the access-control entry does nothing at all.
         window.menuAction(u"ControledeUsurioseSenhas1"_s)->trigger();
@@ -228,7 +228,7 @@ private Q_SLOTS:
         window.show();
         QVERIFY(window.terminateRequested());
         QCOMPARE(window.SaidaAcesso, exitButton);
-        QCOMPARE(window.session.CodigoDoUsuario, 1);
+        QCOMPARE(window.context().session.CodigoDoUsuario, 1);
         window.close();
         QCOMPARE(installation.logRows(), QStringList());
     }
@@ -250,7 +250,7 @@ private Q_SLOTS:
         QCOMPARE(window.ImgFrente->picture().toImage(), builtIn);
         QVERIFY(!QFile::exists(installation.historyFile(u"ImgFrente.jpg"_s)));
         // The settings are read all the same.
-        QCOMPARE(window.Aspas, u"#"_s);
+        QCOMPARE(window.context().Aspas, u"#"_s);
         QCOMPARE(window.windowTitle(), u"Sistema de Admin.de Bilbioteca-Zelora (Biblioteca Zelora)"_s);
     }
 
@@ -266,7 +266,7 @@ private Q_SLOTS:
             TFPrincipal window;
             window.show();
             QCOMPARE(window.ImgFrente->picture().size(), QSize(40, 30));
-            QCOMPARE(window.Dono, u"Escola Modelo"_s);
+            QCOMPARE(window.context().Dono, u"Escola Modelo"_s);
             QFile cached(installation.historyFile(u"ImgFrente.jpg"_s));
             QVERIFY(cached.open(QIODevice::ReadOnly));
             QCOMPARE(cached.readAll(), jpeg);
@@ -279,7 +279,7 @@ private Q_SLOTS:
         installation.exec(u"delete from EMPRESAS"_s);
         TFPrincipal window;
         window.show();
-        QCOMPARE(window.Dono, u"Biblioteca"_s);
+        QCOMPARE(window.context().Dono, u"Biblioteca"_s);
         QCOMPARE(window.statusText(2), u"Biblioteca"_s);
         QVERIFY(!QFile::exists(installation.historyFile(u"ImgLogo.jpg"_s)));
     }

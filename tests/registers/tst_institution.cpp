@@ -823,7 +823,7 @@ private Q_SLOTS:
             setColumns(installation.db(), completeValues());
         app::TFPrincipal window;
         QVERIFY(window.isConnected());
-        window.session.VNomeDoOperador = operatorName;
+        window.context().session.VNomeDoOperador = operatorName;
         installation.messages.answer({answer});
         QStringList seen;
         window.setScreenOpener(entry, [&seen] { seen << u"screen"_s; });
@@ -870,7 +870,7 @@ private Q_SLOTS:
         QCOMPARE(seen, QStringList {u"registration:Biblioteca Zelora"_s});
         QCOMPARE(installation.messages.texts(), QStringList {u"Gravado com sucesso!!!"_s});
         QCOMPARE(window.ImgFrente->picture().size(), QSize(64, 48));
-        QFile cached(window.DirHist + u"ImgFrente.jpg"_s);
+        QFile cached(window.context().DirHist + u"ImgFrente.jpg"_s);
         QVERIFY(cached.open(QIODevice::ReadOnly));
         QCOMPARE(cached.readAll(), jpeg);
     }

@@ -99,9 +99,9 @@ void TFCadLivros::Panel1DblClick()
     messages().information(kRepairFinished);
 }
 
-void openCatalogue(QSqlDatabase db, QWidget *parent, const QString &aspas)
+void openCatalogue(const access::SessionContext &context, QWidget *parent)
 {
-    TFCadLivros screen(std::move(db), aspas, parent);
+    TFCadLivros screen(context.database(), context.Aspas, parent);
     screen.exec();
 }
 

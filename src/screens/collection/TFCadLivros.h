@@ -1,5 +1,6 @@
 #pragma once
 
+#include "access/SessionContext.h"
 #include "screens/ListScreen.h"
 
 #include <QSqlDatabase>
@@ -45,6 +46,6 @@ private:
 
 // Opens the catalogue list from the main window; `aspas` is the text removed
 // from typed titles (PARAMETROS.ASPAS_SIMPLES).
-void openCatalogue(QSqlDatabase db, QWidget *parent, const QString &aspas);
+void openCatalogue(const access::SessionContext &context, QWidget *parent);
 
 } // namespace livrana::collection

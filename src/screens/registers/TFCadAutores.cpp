@@ -8,9 +8,9 @@ TFCadAutores::TFCadAutores(QSqlDatabase db, QWidget *parent)
     : CodeTableScreen(std::move(db), authorsTable(), parent)
 { }
 
-void openAuthors(QSqlDatabase db, QWidget *parent)
+void openAuthors(const access::SessionContext &context, QWidget *parent)
 {
-    TFCadAutores screen(std::move(db), parent);
+    TFCadAutores screen(context.database(), parent);
     screen.exec();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "access/SessionContext.h"
 #include "screens/CodeTableScreen.h"
 
 namespace livrana::registers {
@@ -14,6 +15,6 @@ public:
 };
 
 // Shows the authors' screen modally and destroys it when it closes.
-void openAuthors(QSqlDatabase db, QWidget *parent);
+void openAuthors(const access::SessionContext &context, QWidget *parent);
 
 } // namespace livrana::registers

@@ -8,9 +8,9 @@ TFCadClassLiter::TFCadClassLiter(QSqlDatabase db, QWidget *parent)
     : CodeTableScreen(std::move(db), literaryClassesTable(), parent)
 { }
 
-void openLiteraryClasses(QSqlDatabase db, QWidget *parent)
+void openLiteraryClasses(const access::SessionContext &context, QWidget *parent)
 {
-    TFCadClassLiter screen(std::move(db), parent);
+    TFCadClassLiter screen(context.database(), parent);
     screen.exec();
 }
 

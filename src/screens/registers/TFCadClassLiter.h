@@ -1,5 +1,6 @@
 #pragma once
 
+#include "access/SessionContext.h"
 #include "screens/CodeTableScreen.h"
 
 namespace livrana::registers {
@@ -15,6 +16,6 @@ public:
 };
 
 // Shows the literary classes' screen modally and destroys it when it closes.
-void openLiteraryClasses(QSqlDatabase db, QWidget *parent);
+void openLiteraryClasses(const access::SessionContext &context, QWidget *parent);
 
 } // namespace livrana::registers

@@ -24,9 +24,9 @@ int TFCadEditoras::CarregaAutores()
     return added;
 }
 
-void openPublishers(QSqlDatabase db, QWidget *parent)
+void openPublishers(const access::SessionContext &context, QWidget *parent)
 {
-    TFCadEditoras screen(std::move(db), parent);
+    TFCadEditoras screen(context.database(), parent);
     screen.exec();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "access/SessionContext.h"
 #include "screens/CodeTableScreen.h"
 
 namespace livrana::registers {
@@ -20,6 +21,6 @@ public:
 };
 
 // Shows the publishers' screen modally and destroys it when it closes.
-void openPublishers(QSqlDatabase db, QWidget *parent);
+void openPublishers(const access::SessionContext &context, QWidget *parent);
 
 } // namespace livrana::registers

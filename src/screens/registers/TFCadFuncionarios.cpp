@@ -40,9 +40,9 @@ void TFCadFuncionarios::openEditor(bool novo)
         edit.exec();
 }
 
-void openEmployees(QSqlDatabase db, QDate workingDate, QWidget *parent)
+void openEmployees(const access::SessionContext &context, QWidget *parent)
 {
-    TFCadFuncionarios screen(std::move(db), workingDate, parent);
+    TFCadFuncionarios screen(context.database(), context.DtaTrab, parent);
     screen.exec();
 }
 

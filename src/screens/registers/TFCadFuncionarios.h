@@ -1,5 +1,6 @@
 #pragma once
 
+#include "access/SessionContext.h"
 #include "screens/ListScreen.h"
 
 #include <QDate>
@@ -32,7 +33,8 @@ private:
     QDate m_workingDate;
 };
 
-// Opens the employees' list from the main window (workingDate: DtaTrab).
-void openEmployees(QSqlDatabase db, QDate workingDate, QWidget *parent);
+// Opens the employees' list from the main window (new employees are dated
+// with the working date).
+void openEmployees(const access::SessionContext &context, QWidget *parent);
 
 } // namespace livrana::registers

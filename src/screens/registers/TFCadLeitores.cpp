@@ -41,9 +41,9 @@ void TFCadLeitores::openEditor(bool novo)
         edit.exec();
 }
 
-void openReaders(QSqlDatabase db, QWidget *parent)
+void openReaders(const access::SessionContext &context, QWidget *parent)
 {
-    TFCadLeitores screen(std::move(db), parent);
+    TFCadLeitores screen(context.database(), parent);
     screen.exec();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "access/SessionContext.h"
 #include "screens/ListScreen.h"
 
 #include <QSqlDatabase>
@@ -30,6 +31,6 @@ private:
 };
 
 // Opens the readers' list from the main window.
-void openReaders(QSqlDatabase db, QWidget *parent);
+void openReaders(const access::SessionContext &context, QWidget *parent);
 
 } // namespace livrana::registers
