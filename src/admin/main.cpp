@@ -2,6 +2,7 @@
 #include "db/DatabaseCreator.h"
 #include "db/DbError.h"
 #include "db/DemoSeeder.h"
+#include "db/SchemaSteps.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -30,10 +31,58 @@ int usage()
 {
     err() << u"Uso:\n"
              u"  livrana-admin create-database PASTA\n"
+             u"  livrana-admin upgrade-database PASTA\n"
              u"  livrana-admin seed-demo PASTA [--titles N] [--readers N] [--employees N] "
              u"[--loans N] [--seed N]\n"_s;
     err().flush();
     return 2;
+}
+
+const QString kConnection = u"livrana-admin"_s;
+
+// Opens FOLDER/Livrana.gdb through the embedded engine; the connection's name,
+// or nothing after saying why it could not.
+QString openFolderDatabase(const QString &folder)
+{
+    const QString path = QDir(folder).filePath(QString::fromLatin1(livrana::db::kDatabaseFileName));
+    if (!QFileInfo::exists(path)) {
+        err() << u"Não existe o banco de dados "_s << path
+              << u" (crie-o com: livrana-admin create-database PASTA)\n"_s;
+        return {};
+    }
+    QString reason;
+    if (!livrana::db::openConnection(kConnection, livrana::db::targetFor(QString(), path), &reason)) {
+        err() << u"Não conectou em "_s << path << u": "_s << reason << u'\n';
+        return {};
+    }
+    return kConnection;
+}
+
+int upgradeDatabase(const QStringList &args)
+{
+    if (args.size() != 1)
+        return usage();
+    const QString connection = openFolderDatabase(args.at(0));
+    if (connection.isEmpty())
+        return 1;
+    using Outcome = livrana::db::SchemaUpgrade::Outcome;
+    const auto upgrade = livrana::db::upgradeSchema(QSqlDatabase::database(connection, false));
+    livrana::db::closeConnection(connection);
+    switch (upgrade.outcome) {
+    case Outcome::UpToDate:
+        out() << u"O banco de dados já está na versão %1 do esquema.\n"_s.arg(upgrade.to);
+        return 0;
+    case Outcome::Upgraded:
+        out() << u"Banco de dados atualizado da versão %1 para a versão %2 do esquema.\n"_s
+                     .arg(upgrade.from)
+                     .arg(upgrade.to);
+        return 0;
+    case Outcome::Newer:
+    case Outcome::Failed:
+        break;
+    }
+    err() << upgrade.message << u'\n';
+    return 1;
 }
 
 int createDatabase(const QStringList &args)
@@ -83,18 +132,9 @@ int seedDemo(const QStringList &args)
         }
     }
 
-    const QString path = QDir(args.at(0)).filePath(QString::fromLatin1(livrana::db::kDatabaseFileName));
-    if (!QFileInfo::exists(path)) {
-        err() << u"Não existe o banco de dados "_s << path
-              << u" (crie-o com: livrana-admin create-database PASTA)\n"_s;
+    const QString connection = openFolderDatabase(args.at(0));
+    if (connection.isEmpty())
         return 1;
-    }
-    const QString connection = u"livrana-admin"_s;
-    QString reason;
-    if (!livrana::db::openConnection(connection, livrana::db::targetFor(QString(), path), &reason)) {
-        err() << u"Não conectou em "_s << path << u": "_s << reason << u'\n';
-        return 1;
-    }
     int code = 0;
     try {
         QElapsedTimer timer;
@@ -127,6 +167,8 @@ int main(int argc, char *argv[])
     int code = 0;
     if (command == u"create-database"_s)
         code = createDatabase(args);
+    else if (command == u"upgrade-database"_s)
+        code = upgradeDatabase(args);
     else if (command == u"seed-demo"_s)
         code = seedDemo(args);
     else

@@ -2,9 +2,11 @@
 
 #include "db/Connection.h"
 #include "db/DatabaseCreator.h"
+#include "db/SchemaSteps.h"
 #include "db/Text.h"
 
 #include <QCoreApplication>
+#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -204,10 +206,17 @@ StartupState connectAtStartup(const QString &dirAplic, const QStringList &config
         return state;
     }
     state.connected = true;
-    // A database created by an earlier version gets the change log the list
-    // screens read; without it (no right to change the schema on a server)
-    // they search through the database on every keystroke instead.
-    db::ensureListSupport(QSqlDatabase::database(connectionName, false));
+    // A database created by an earlier version gets the steps it misses. Without
+    // the right to change the schema (on a server) it is used as it is: the
+    // lists then search through the database on every keystroke. A database
+    // made by a newer program is used too, after saying so.
+    const QSqlDatabase db = QSqlDatabase::database(connectionName, false);
+    const SchemaUpgrade upgrade = upgradeSchema(db);
+    if (upgrade.outcome == SchemaUpgrade::Outcome::Newer)
+        state.notices.push_back(Problem::warning(upgrade.message));
+    else if (upgrade.outcome == SchemaUpgrade::Outcome::Failed)
+        qWarning().noquote() << upgrade.message;
+    pruneChangeLog(db);
     return state;
 }
 

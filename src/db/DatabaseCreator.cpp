@@ -1,6 +1,7 @@
 #include "DatabaseCreator.h"
 
 #include "DbError.h"
+#include "SchemaSteps.h"
 #include "Sql.h"
 #include "SqlScript.h"
 #include "Transaction.h"
@@ -174,22 +175,12 @@ bool ensureListSupport(const QSqlDatabase &db, QString *error)
             *error = e.message();
         return false;
     }
-    try {
-        // A list open longer than a day reads its register again, so a week
-        // of log is more than any of them looks back.
-        Transaction transaction(db);
-        run(db, u"delete from REG_ALTERACOES where MOMENTO < dateadd(-7 day to current_timestamp)"_s);
-        transaction.commit();
-    } catch (const DbError &) {
-        // Another workstation may be clearing the same rows; they go next time.
-    }
     return true;
 }
 
-bool createDatabase(const ConnectionTarget &target, QString *error)
+bool createDatabase(const ConnectionTarget &target, QString *error, int version)
 {
-    const QStringList statements =
-        splitSqlScript(schemaScript()) + splitSqlScript(listSupportScript());
+    const QStringList statements = splitSqlScript(schemaScript());
     if (statements.isEmpty()) {
         *error = u"O esquema do banco de dados não está disponível."_s;
         return false;
@@ -217,6 +208,17 @@ bool createDatabase(const ConnectionTarget &target, QString *error)
                 ok = false;
                 break;
             }
+        }
+        if (ok && version >= 0 && version <= kLastUnversionedStep) {
+            // As the programs made it before the steps were recorded.
+            if (version >= 2)
+                ok = ensureListSupport(db, error);
+        } else if (ok) {
+            const SchemaUpgrade upgrade =
+                upgradeSchema(db, version < 0 ? programSchemaVersion() : version);
+            ok = upgrade.outcome != SchemaUpgrade::Outcome::Failed;
+            if (!ok)
+                *error = upgrade.message;
         }
     }
     closeConnection(connectionName);

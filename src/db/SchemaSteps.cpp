@@ -1,0 +1,149 @@
+#include "SchemaSteps.h"
+
+#include "DatabaseCreator.h"
+#include "DbError.h"
+#include "Sql.h"
+#include "SqlScript.h"
+#include "Transaction.h"
+
+#include <functional>
+#include <vector>
+
+using namespace Qt::StringLiterals;
+
+namespace livrana::db {
+
+namespace {
+
+struct Step
+{
+    int version;
+    // Applies the step; false with the server's message when it could not.
+    std::function<bool(const QSqlDatabase &db, QString *error)> apply;
+};
+
+const std::vector<Step> &steps()
+{
+    static const std::vector<Step> list = {
+        // 1: the schema of schema.sql, installed when a database is created.
+        {1, [](const QSqlDatabase &, QString *) { return true; }},
+        // 2: the change log of the large registers and P_CHAVES.
+        {2, [](const QSqlDatabase &db, QString *error) { return ensureListSupport(db, error); }},
+    };
+    return list;
+}
+
+bool hasVersionTable(const QSqlDatabase &db)
+{
+    Transaction transaction(db);
+    const bool present = exists(
+        db, u"select 1 from RDB$RELATIONS where RDB$RELATION_NAME = 'ESQUEMA_VERSAO'"_s);
+    transaction.commit();
+    return present;
+}
+
+void createVersionTable(const QSqlDatabase &db)
+{
+    Transaction transaction(db);
+    runDirect(db, u"CREATE TABLE ESQUEMA_VERSAO ("
+                  u" VERSAO INTEGER NOT NULL,"
+                  u" APLICADA TIMESTAMP DEFAULT CURRENT_TIMESTAMP,"
+                  u" CONSTRAINT PK_ESQUEMA_VERSAO PRIMARY KEY (VERSAO))"_s);
+    transaction.commit();
+}
+
+void recordStep(const QSqlDatabase &db, int version)
+{
+    // Two workstations upgrading at once record the same step once.
+    Transaction transaction(db);
+    run(db, u"update or insert into ESQUEMA_VERSAO (VERSAO) values (:VERSAO) matching (VERSAO)"_s,
+        {{u"VERSAO"_s, version}});
+    transaction.commit();
+}
+
+} // namespace
+
+int programSchemaVersion()
+{
+    return steps().back().version;
+}
+
+int databaseSchemaVersion(const QSqlDatabase &db)
+{
+    if (hasVersionTable(db)) {
+        Transaction transaction(db);
+        const QVariant version = scalar(db, u"select max(VERSAO) from ESQUEMA_VERSAO"_s);
+        transaction.commit();
+        if (!version.isNull())
+            return version.toInt();
+    }
+    return hasListSupport(db) ? 2 : 1;
+}
+
+QString newerDatabaseMessage(int databaseVersion, int programVersion)
+{
+    return u"Este banco de dados foi atualizado por uma versão mais nova do programa "
+           u"(esquema %1; este programa conhece até o esquema %2).\n"
+           u"Atualize o programa nesta estação antes de continuar usando-o."_s
+        .arg(databaseVersion)
+        .arg(programVersion);
+}
+
+SchemaUpgrade upgradeSchema(const QSqlDatabase &db, int upTo)
+{
+    SchemaUpgrade result;
+    try {
+        result.from = databaseSchemaVersion(db);
+        result.to = result.from;
+        const int program = programSchemaVersion();
+        if (result.from > program) {
+            result.outcome = SchemaUpgrade::Outcome::Newer;
+            result.message = newerDatabaseMessage(result.from, program);
+            return result;
+        }
+        const bool versioned = hasVersionTable(db);
+        if (result.from >= upTo && versioned) {
+            result.outcome = SchemaUpgrade::Outcome::UpToDate;
+            return result;
+        }
+        if (!versioned) {
+            createVersionTable(db);
+            // The steps the database already had before versions were kept.
+            for (int version = 1; version <= result.from; ++version)
+                recordStep(db, version);
+        }
+        for (const Step &step : steps()) {
+            if (step.version <= result.to || step.version > upTo)
+                continue;
+            QString error;
+            if (!step.apply(db, &error)) {
+                result.outcome = SchemaUpgrade::Outcome::Failed;
+                result.message = u"Não foi possível atualizar o banco de dados para a versão %1 do "
+                                 u"esquema: %2"_s.arg(step.version)
+                                     .arg(error);
+                return result;
+            }
+            recordStep(db, step.version);
+            result.to = step.version;
+        }
+        result.outcome = result.to == result.from ? SchemaUpgrade::Outcome::UpToDate
+                                                  : SchemaUpgrade::Outcome::Upgraded;
+    } catch (const DbError &e) {
+        result.outcome = SchemaUpgrade::Outcome::Failed;
+        result.message = u"Não foi possível atualizar o banco de dados: %1"_s.arg(e.message());
+    }
+    return result;
+}
+
+void pruneChangeLog(const QSqlDatabase &db)
+{
+    try {
+        Transaction transaction(db);
+        run(db, u"delete from REG_ALTERACOES where MOMENTO < dateadd(-7 day to current_timestamp)"_s);
+        transaction.commit();
+    } catch (const DbError &) {
+        // Another workstation may be clearing the same rows; they go next time.
+    }
+}
+
+} // namespace livrana::db
