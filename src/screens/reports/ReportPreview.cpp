@@ -79,6 +79,12 @@ ReportPreview::ReportPreview(LaidOutReport report, QString exportFolder, QWidget
     updatePageLabel();
 }
 
+ReportPreview::~ReportPreview()
+{
+    delete m_preview;
+    delete m_printer;
+}
+
 int ReportPreview::currentPage() const
 {
     return m_preview->currentPage() - 1;

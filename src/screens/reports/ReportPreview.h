@@ -21,6 +21,9 @@ class ReportPreview : public QDialog
 
 public:
     ReportPreview(LaidOutReport report, QString exportFolder, QWidget *parent = nullptr);
+    // The preview widget goes first, then the printer it drew on (and the
+    // pages the printer keeps for the preview).
+    ~ReportPreview() override;
 
     const LaidOutReport &report() const { return m_report; }
     QString exportFolder() const { return m_exportFolder; }
