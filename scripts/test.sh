@@ -10,8 +10,10 @@ WERROR=OFF
 bash "$ROOT/scripts/check-layers.sh"
 "$ROOT/scripts/setup.sh" "$BUILD" -DCMAKE_BUILD_TYPE=Debug -DLIVRANA_SANITIZE=ON -DLIVRANA_WERROR="$WERROR"
 
-# The database engine and the toolkit keep some memory until exit on purpose.
-export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=0:abort_on_error=1}"
+# Leaks fail a test; what the database client keeps for the whole process is
+# listed in tests/lsan.supp.
+export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}"
+export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$ROOT/tests/lsan.supp:print_suppressions=0}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 cd "$BUILD"
 ctest --output-on-failure -j "$(nproc)" "$@"
