@@ -1,3 +1,4 @@
+#include "Fixtures.h"
 #include "ModalDriver.h"
 #include "RecordingMessageService.h"
 #include "TestDatabase.h"
@@ -18,20 +19,14 @@ using namespace livrana;
 using livrana::test::TestDatabase;
 
 namespace {
-void exec(const QSqlDatabase &db, const QString &sql, const db::Binds &binds = {})
-{
-    db::Transaction t(db);
-    db::run(db, sql, binds);
-    t.commit();
-}
+using test::execute;
 
 void addUser(const QSqlDatabase &db, int code, const QString &name, const QString &login,
              const QString &password, const QString &privileged = u"N"_s)
 {
-    exec(db,
-         u"insert into ZEL_USUARIO (COD_USUARIO, NOME, N_USUARIO, SENHA, COD_PERFIL, PREVILEGIADO) "
-         u"values (:C, :N, :L, :S, 3, :P)"_s,
-         {{u"C"_s, code}, {u"N"_s, name}, {u"L"_s, login}, {u"S"_s, password}, {u"P"_s, privileged}});
+    test::insertRow(db, u"ZEL_USUARIO"_s,
+                    {{u"COD_USUARIO"_s, code}, {u"NOME"_s, name}, {u"N_USUARIO"_s, login},
+                     {u"SENHA"_s, password}, {u"COD_PERFIL"_s, 3}, {u"PREVILEGIADO"_s, privileged}});
 }
 
 void attempt(access::TFZEL_Acesso *login, const QString &user, const QString &password)
@@ -100,8 +95,8 @@ private Q_SLOTS:
         const QSqlDatabase db = database.db();
         access::prepareUsers(db);
         addUser(db, 12, u"Rui"_s, u"rui"_s, u"1"_s);
-        exec(db, u"insert into FUNCIONARIOS (MATRICULA, NOME) values (15, 'Carla')"_s);
-        exec(db, u"insert into USUARIOFUNC (COD_USUARIO, MATRICULA) values (12, 15)"_s);
+        execute(db, u"insert into FUNCIONARIOS (MATRICULA, NOME) values (15, 'Carla')"_s);
+        execute(db, u"insert into USUARIOFUNC (COD_USUARIO, MATRICULA) values (12, 15)"_s);
 
         const auto rui = access::loadSession(db, 12);
         QVERIFY(rui);
@@ -135,7 +130,7 @@ private Q_SLOTS:
         QFETCH(QVariant, value);
         QFETCH(bool, required);
         TestDatabase database;
-        exec(database.db(), u"update PARAMETROS set CONTROLA_ACESSO=:V where NUMERO1=1"_s, {{u"V"_s, value}});
+        execute(database.db(), u"update PARAMETROS set CONTROLA_ACESSO=:V where NUMERO1=1"_s, {{u"V"_s, value}});
         QCOMPARE(access::loginRequired(database.db()), required);
     }
 

@@ -1,3 +1,4 @@
+#include "Fixtures.h"
 #include "RecordingMessageService.h"
 #include "TestDatabase.h"
 #include "access/PasswordChange.h"
@@ -23,13 +24,9 @@ namespace {
 void addUser(const QSqlDatabase &db, int code, const QString &nome, const QString &login,
     const QString &senha)
 {
-    db::Transaction transaction(db);
-    db::run(db,
-        u"insert into ZEL_USUARIO (COD_USUARIO, NOME, N_USUARIO, SENHA) "
-        u"values (:COD_USUARIO, :NOME, :N_USUARIO, :SENHA)"_s,
-        {{u"COD_USUARIO"_s, code}, {u"NOME"_s, nome}, {u"N_USUARIO"_s, login},
-            {u"SENHA"_s, senha}});
-    transaction.commit();
+    test::insertRow(db, u"ZEL_USUARIO"_s,
+                    {{u"COD_USUARIO"_s, code}, {u"NOME"_s, nome}, {u"N_USUARIO"_s, login},
+                     {u"SENHA"_s, senha}});
 }
 
 QVariant stored(const QSqlDatabase &db, int code, const QString &column)

@@ -1,3 +1,4 @@
+#include "Fixtures.h"
 #include "ModalDriver.h"
 #include "RecordingMessageService.h"
 #include "TestDatabase.h"
@@ -54,17 +55,12 @@ struct Installation
         db::closeConnection(QString::fromLatin1(db::kMainConnection));
     }
     QSqlDatabase db() const { return database.db(); }
-    void exec(const QString &sql, const db::Binds &binds = {}) const
-    {
-        db::Transaction t(db());
-        db::run(db(), sql, binds);
-        t.commit();
-    }
+    void exec(const QString &sql, const db::Binds &binds = {}) const { test::execute(db(), sql, binds); }
     void addUser(int code, const QString &name, const QString &login) const
     {
-        exec(u"insert into ZEL_USUARIO (COD_USUARIO, NOME, N_USUARIO, SENHA, COD_PERFIL, PREVILEGIADO) "
-             u"values (:C, :N, :L, :L, 2, 'N')"_s,
-             {{u"C"_s, code}, {u"N"_s, name}, {u"L"_s, login}});
+        test::insertRow(db(), u"ZEL_USUARIO"_s,
+                        {{u"COD_USUARIO"_s, code}, {u"NOME"_s, name}, {u"N_USUARIO"_s, login},
+                         {u"SENHA"_s, login}, {u"COD_PERFIL"_s, 2}, {u"PREVILEGIADO"_s, u"N"_s}});
     }
     QStringList logRows() const
     {

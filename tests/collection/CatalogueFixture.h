@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Fixtures.h"
 #include "db/Sql.h"
 #include "db/Transaction.h"
 
@@ -11,22 +12,6 @@
 namespace livrana::test {
 
 using namespace Qt::StringLiterals;
-
-inline void insertRow(const QSqlDatabase &db, const QString &table, const QVariantMap &row)
-{
-    QStringList columns, placeholders;
-    db::Binds binds;
-    for (auto it = row.cbegin(); it != row.cend(); ++it) {
-        columns << it.key();
-        placeholders << u':' + it.key();
-        binds.push_back({it.key(), it.value()});
-    }
-    db::Transaction transaction(db);
-    db::run(db, u"insert into %1 (%2) values (%3)"_s.arg(table, columns.join(u", "_s),
-                                                          placeholders.join(u", "_s)),
-            binds);
-    transaction.commit();
-}
 
 inline QList<int> copiesOf(const QSqlDatabase &db, int title)
 {
@@ -51,14 +36,6 @@ inline QSqlRecord storedTitle(const QSqlDatabase &db, int title)
     query.finish();
     transaction.commit();
     return record;
-}
-
-inline QVariant scalarOf(const QSqlDatabase &db, const QString &sql, const db::Binds &binds = {})
-{
-    db::Transaction transaction(db);
-    const QVariant value = db::scalar(db, sql, binds);
-    transaction.commit();
-    return value;
 }
 
 } // namespace livrana::test
