@@ -173,22 +173,22 @@ QVariant RecordWriter::converted(const QString &column, const QVariant &value) c
 void RecordWriter::prepareNew()
 {
     describe();
-    qint64 key = 0;
-    if (m_keySource == KeySource::Proposed) {
-        Transaction transaction(m_db);
-        key = nextKey(m_db, m_keyColumn, m_table);
-        transaction.commit();
-    }
     for (int i = 0; i < m_record.count(); ++i) {
         const QString name = m_record.fieldName(i);
         const QMetaType::Type type = columnType(name);
         m_record.setValue(
             i, type == QMetaType::QString && writable(name) ? QVariant(u""_s) : typedNull(type));
     }
-    m_record.setValue(m_keyColumn, converted(m_keyColumn, key));
+    m_record.setValue(m_keyColumn, converted(m_keyColumn, 0));
     m_loaded = m_record;
     m_loadedKey = QVariant();
     m_new = true;
+    if (m_keySource == KeySource::Proposed) {
+        Transaction transaction(m_db);
+        const qint64 key = nextKey(m_db, m_keyColumn, m_table);
+        transaction.commit();
+        m_record.setValue(m_keyColumn, converted(m_keyColumn, key));
+    }
 }
 
 QSqlRecord RecordWriter::storedRow(const QVariant &key) const
@@ -233,6 +233,11 @@ void RecordWriter::setValue(const QString &column, const QVariant &value)
     const int index = m_record.indexOf(name);
     if (index >= 0)
         m_record.setValue(index, converted(name, value));
+}
+
+bool RecordWriter::differs(const QString &column, const QVariant &value) const
+{
+    return !sameValue(columnType(column), converted(column.toUpper(), value), this->value(column));
 }
 
 QStringList RecordWriter::changedColumns() const

@@ -81,7 +81,8 @@ public:
     QString cut(const QString &column, const QString &text) const;
 
     // A blank row: texts empty, other columns null, the key proposed or 0.
-    // Throws DbError.
+    // Throws DbError (the row is blank, with key 0, when only the proposal
+    // failed).
     void prepareNew();
     // Loads the row with this key, remembering its values; false (and nothing
     // changed) when it is not stored. Throws DbError.
@@ -93,6 +94,9 @@ public:
     QVariant value(const QString &column) const;
     // Sets a column (unknown columns are ignored), converted to its type.
     void setValue(const QString &column, const QVariant &value);
+    // Whether `value`, in the column's type, differs from the column's value
+    // (a null text and an empty one do not).
+    bool differs(const QString &column, const QVariant &value) const;
     // The columns of a loaded row whose value differs from the loaded one.
     QStringList changedColumns() const;
 

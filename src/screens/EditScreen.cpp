@@ -2,11 +2,10 @@
 
 #include "DateField.h"
 #include "EnterNavigation.h"
-#include "db/lists/PagedQueryModel.h"
-#include "screens/MessageService.h"
 #include "db/DbError.h"
 #include "db/Sql.h"
-#include "db/Transaction.h"
+#include "db/lists/PagedQueryModel.h"
+#include "screens/MessageService.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -15,35 +14,20 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QSqlField>
 
 using namespace Qt::StringLiterals;
 
 namespace livrana::screens {
 
-EditScreen::EditScreen(QSqlDatabase db, const QString &table, const QString &keyColumn,
-                       KeyKind keyKind, QWidget *parent)
+EditScreen::EditScreen(db::RecordWriter record, QWidget *parent)
     : QDialog(parent)
-    , m_db(std::move(db))
-    , m_table(table)
-    , m_keyColumn(keyColumn)
-    , m_keyKind(keyKind)
+    , m_record(std::move(record))
 {
     try {
-        db::Transaction transaction(m_db);
-        m_record = db::run(m_db, u"select * from %1 where 1 = 0"_s.arg(m_table)).record();
-        m_widths = db::characterWidths(m_db, m_table);
-        transaction.commit();
+        m_record.describe();
     } catch (const db::DbError &e) {
         messages().error(e.message());
     }
-}
-
-QMetaType::Type EditScreen::columnType(const QString &column) const
-{
-    const int index = m_record.indexOf(column);
-    return index < 0 ? QMetaType::QString
-                     : QMetaType::Type(m_record.field(index).metaType().id());
 }
 
 void EditScreen::bind(const QString &column, QWidget *field, const QString &format)
@@ -52,11 +36,11 @@ void EditScreen::bind(const QString &column, QWidget *field, const QString &form
     if (!format.isEmpty())
         m_formats.insert(column.toUpper(), format);
     if (auto *edit = qobject_cast<QLineEdit *>(field)) {
-        const QMetaType::Type type = columnType(column.toUpper());
+        const QMetaType::Type type = m_record.columnType(column);
         if (type == QMetaType::Int || type == QMetaType::LongLong || type == QMetaType::Short)
             edit->setValidator(new QIntValidator(edit));
-        else if (m_widths.contains(column.toUpper()))
-            edit->setMaxLength(m_widths.value(column.toUpper()));
+        else if (m_record.width(column) > 0)
+            edit->setMaxLength(m_record.width(column));
     }
 }
 
@@ -143,7 +127,7 @@ QPushButton *EditScreen::addConfirm()
 
 QVariant EditScreen::fieldValue(QWidget *field, const QString &column) const
 {
-    const QMetaType::Type type = columnType(column);
+    const QMetaType::Type type = m_record.columnType(column);
     const bool integer = type == QMetaType::Int || type == QMetaType::LongLong || type == QMetaType::Short;
     if (auto *edit = qobject_cast<QLineEdit *>(field)) {
         if (integer) {
@@ -201,29 +185,46 @@ void EditScreen::setValue(const QString &column, const QVariant &value)
     const QString name = column.toUpper();
     m_record.setValue(name, value);
     if (QWidget *field = m_fields.value(name))
-        setFieldValue(field, name, value);
+        setFieldValue(field, name, m_record.record().contains(name) ? m_record.value(name) : value);
+}
+
+void EditScreen::storeFields()
+{
+    for (auto it = m_fields.cbegin(); it != m_fields.cend(); ++it)
+        m_record.setValue(it.key(), fieldValue(it.value(), it.key()));
+}
+
+void EditScreen::showRecord()
+{
+    for (auto it = m_fields.cbegin(); it != m_fields.cend(); ++it)
+        setFieldValue(it.value(), it.key(), m_record.value(it.key()));
+}
+
+void EditScreen::showChangedValues()
+{
+    // A field that already shows its value is left alone: setting it again
+    // would lose the operator's cursor and selection.
+    for (auto it = m_fields.cbegin(); it != m_fields.cend(); ++it) {
+        if (m_record.differs(it.key(), fieldValue(it.value(), it.key())))
+            setFieldValue(it.value(), it.key(), m_record.value(it.key()));
+    }
+}
+
+void EditScreen::showProblem(const Problem &problem)
+{
+    messages().show(problem);
+    if (QWidget *field = fieldOf(problem.field))
+        field->setFocus();
 }
 
 void EditScreen::Novo()
 {
-    m_new = true;
-    m_loadedKey = QVariant();
-    for (int i = 0; i < m_record.count(); ++i) {
-        const QString name = m_record.fieldName(i);
-        const QMetaType::Type type = columnType(name);
-        setValue(name, type == QMetaType::QString ? QVariant(QString()) : QVariant());
+    try {
+        prepareRecord();
+    } catch (const db::DbError &e) {
+        messages().error(e.message());
     }
-    qint64 key = 0;
-    if (m_keyKind == KeyKind::Proposed) {
-        try {
-            db::Transaction transaction(m_db);
-            key = db::nextKey(m_db, m_keyColumn, m_table);
-            transaction.commit();
-        } catch (const db::DbError &e) {
-            messages().error(e.message());
-        }
-    }
-    setValue(m_keyColumn, key);
+    showRecord();
 }
 
 void EditScreen::openNew()
@@ -235,23 +236,20 @@ void EditScreen::openNew()
 bool EditScreen::openExisting(const QVariant &key)
 {
     try {
-        db::Transaction transaction(m_db);
-        QSqlQuery query = db::run(m_db, u"select * from %1 where %2 = :KEY"_s.arg(m_table, m_keyColumn),
-                                  {{u"KEY"_s, key}});
-        if (!query.next())
+        if (!m_record.load(key))
             return false;
-        const QSqlRecord loaded = query.record();
-        transaction.commit();
-        m_new = false;
-        m_loadedKey = key;
-        for (int i = 0; i < loaded.count(); ++i)
-            setValue(loaded.fieldName(i), loaded.value(i));
     } catch (const db::DbError &e) {
         messages().error(e.message());
         return false;
     }
+    showRecord();
     Carrega();
     return true;
+}
+
+db::SaveResult EditScreen::writeRecord()
+{
+    return m_record.save([this](const QVariant &key) { saveDependents(key); });
 }
 
 bool EditScreen::save()
@@ -263,57 +261,28 @@ bool EditScreen::save()
             return false;
         }
     }
-    QStringList columns;
-    db::Binds binds;
-    for (int i = 0; i < m_record.count(); ++i) {
-        const QString name = m_record.fieldName(i);
-        const QMetaType::Type type = columnType(name);
-        if (type == QMetaType::QByteArray && !m_fields.contains(name))
-            continue; // pictures are written by the screens that load them
-        QVariant v = value(name);
-        if (v.isNull() && !v.isValid())
-            v = type == QMetaType::QDate ? db::nullDate()
-                : type == QMetaType::QString ? db::nullText() : db::nullInt();
-        columns << name;
-        binds.push_back({name, v});
-    }
+    storeFields();
+    db::SaveResult result;
     try {
-        db::Transaction transaction(m_db);
-        if (m_new) {
-            QStringList placeholders;
-            for (const QString &column : columns)
-                placeholders << u':' + column;
-            const QString sql = u"insert into %1 (%2) values (%3) returning %4"_s.arg(
-                m_table, columns.join(u", "_s), placeholders.join(u", "_s), m_keyColumn);
-            const qint64 key = db::insertReturning(m_db, sql, binds);
-            saveDependents(key);
-            transaction.commit();
-            m_record.setValue(m_keyColumn, key);
-            if (QWidget *field = m_fields.value(m_keyColumn))
-                setFieldValue(field, m_keyColumn, key);
-            m_new = false;
-            m_loadedKey = key;
-        } else {
-            QStringList assignments;
-            for (const QString &column : columns)
-                assignments << u"%1 = :%1"_s.arg(column);
-            binds.push_back({u"LIVRANA_CHAVE"_s, m_loadedKey});
-            db::run(m_db, u"update %1 set %2 where %3 = :LIVRANA_CHAVE"_s.arg(
-                              m_table, assignments.join(u", "_s), m_keyColumn),
-                    binds);
-            saveDependents(value(m_keyColumn));
-            transaction.commit();
-            m_loadedKey = value(m_keyColumn);
-        }
+        result = writeRecord();
     } catch (const db::DbError &e) {
         messages().error(e.message());
         return false;
     }
+    if (!result.saved()) {
+        if (result.problem)
+            messages().show(*result.problem);
+        if (result.outcome == db::SaveResult::Outcome::ChangedElsewhere)
+            openExisting(m_record.loadedKey());
+        return false;
+    }
+    showChangedValues();
     return true;
 }
 
 void EditScreen::BConfClick()
 {
+    storeFields();
     if (!checks())
         return;
     if (save())

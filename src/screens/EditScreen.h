@@ -1,9 +1,11 @@
 #pragma once
 
+#include "db/Problem.h"
+#include "db/RecordWriter.h"
+
 #include <QDialog>
 #include <QHash>
 #include <QSqlDatabase>
-#include <QSqlRecord>
 #include <QVariant>
 
 #include <utility>
@@ -17,32 +19,31 @@ namespace livrana::screens {
 
 class DateField;
 
-// The edit screen of one record: fields bound to its columns, opened for a
-// new record or for an existing key, saved by "&Confirma" after the screen's
-// checks. Closing it without confirming discards everything typed. Enter and
-// Down move to the next field, Up to the previous one.
+// The edit screen of one record: fields bound to the columns of a record
+// writer, opened for a new record or for an existing key, saved by "&Confirma"
+// after the screen's checks. Closing it without confirming discards everything
+// typed. Enter and Down move to the next field, Up to the previous one.
+//
+// A save refused because another workstation changed the record since it was
+// opened shows why and shows the record as now stored (what was typed for it
+// is lost); one refused because the record was deleted shows why and keeps
+// what was typed.
 class EditScreen : public QDialog
 {
     Q_OBJECT
 
 public:
-    enum class KeyKind {
-        Proposed, // the screen proposes highest + 1 (readers, employees)
-        Database  // the database assigns it from its sequence (key 0)
-    };
-
-    EditScreen(QSqlDatabase db, const QString &table, const QString &keyColumn, KeyKind keyKind,
-               QWidget *parent = nullptr);
+    explicit EditScreen(db::RecordWriter record, QWidget *parent = nullptr);
 
     // Prepares a new record, or loads an existing one; false when it is gone.
     void openNew();
     bool openExisting(const QVariant &key);
 
-    bool isNew() const { return m_new; }
-    // The value of a column: from its field when bound, else as loaded.
+    bool isNew() const { return m_record.isNew(); }
+    // The value of a column: from its field when bound, else from the record.
     QVariant value(const QString &column) const;
     void setValue(const QString &column, const QVariant &value);
-    QSqlDatabase database() const { return m_db; }
+    QSqlDatabase database() const { return m_record.database(); }
 
     // Validates and saves; what follows a save is afterSave().
     void BConfClick();
@@ -70,37 +71,45 @@ protected:
     // "&Confirma" (BConf) under the fields: ends the form and its field order.
     QPushButton *addConfirm();
 
-    // New record: every column empty (texts ""), the key proposed or 0.
+    // New record: prepareRecord(), then every field shows its column.
     virtual void Novo();
+    // A new record's values: every column empty (texts ""), the key proposed
+    // or 0, unless overridden. Throws DbError.
+    virtual void prepareRecord() { m_record.prepareNew(); }
     // Fills what the screen derives from the record.
     virtual void Carrega() {}
-    // The screen's checks in their order; false stops the confirmation.
+    // The screen's checks in their order; false stops the confirmation. The
+    // record holds what the fields show when they run.
     virtual bool checks() { return true; }
     // Writes what belongs to the saved record (key as stored) inside the
     // save's transaction; a DbError thrown here undoes the whole save.
     virtual void saveDependents(const QVariant &key) { Q_UNUSED(key); }
+    // Writes the record and what belongs to it; a screen whose record has a
+    // registration of its own saves through it. Throws DbError.
+    virtual db::SaveResult writeRecord();
     // After a successful save: closes the screen unless overridden.
     virtual void afterSave() { accept(); }
 
-    // Inserts or updates in one transaction; shows the server's message and
-    // returns false on failure.
+    // Inserts or updates in one transaction; shows the server's message or
+    // the refusal and returns false on failure.
     bool save();
 
-    QSqlDatabase m_db;
-    QString m_table;
-    QString m_keyColumn;
-    KeyKind m_keyKind;
+    db::RecordWriter &record() { return m_record; }
+    // The fields' values into the record.
+    void storeFields();
+    // The record's values into the fields that show something else.
+    void showChangedValues();
+    // Shows a rule's verdict and puts the cursor on the field of its column.
+    void showProblem(const Problem &problem);
+    QWidget *fieldOf(const QString &column) const { return m_fields.value(column.toUpper()); }
 
 private:
     QVariant fieldValue(QWidget *field, const QString &column) const;
     void setFieldValue(QWidget *field, const QString &column, const QVariant &value);
-    QMetaType::Type columnType(const QString &column) const;
+    void showRecord();
 
-    QSqlRecord m_record;  // the columns of the table and the loaded values
-    QVariant m_loadedKey; // the key the record was loaded with
-    bool m_new = true;
+    db::RecordWriter m_record;
     QHash<QString, QWidget *> m_fields;
-    QHash<QString, int> m_widths;
     QHash<QString, QString> m_formats;
     QFormLayout *m_form = nullptr;
     QList<QWidget *> m_formOrder;

@@ -1,13 +1,9 @@
 #include "TFCadLivros1.h"
 
-#include "collection/Catalogue.h"
 #include "collection/TitleRecord.h"
-#include "screens/MessageService.h"
 #include "db/DbError.h"
-#include "db/Sql.h"
-#include "db/Text.h"
-#include "db/Transaction.h"
 #include "screens/DateField.h"
+#include "screens/MessageService.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -21,28 +17,18 @@ using namespace Qt::StringLiterals;
 namespace livrana::collection {
 
 TFCadLivros1::TFCadLivros1(QSqlDatabase db, const QString &aspas, QWidget *parent)
-    : EditScreen(std::move(db), u"BIBL_LIVROS"_s, u"COD_LIVRO"_s, KeyKind::Database, parent)
-    , m_aspas(aspas)
+    : EditScreen(TitleRegistration::newRecord(db), parent)
+    , m_registration(record(), aspas)
 {
     setObjectName(u"FCadLivros1"_s);
     setWindowTitle(kTitleEditCaption);
-    Entries languages, authors, classes, publishers;
+    TitleRegistration::Choices choices;
     try {
-        db::Transaction transaction(m_db);
-        db::alignSequence(m_db, u"GEN_LIVROS"_s, u"COD_LIVRO"_s, u"BIBL_LIVROS"_s);
-        transaction.commit();
-        languages = codeEntries(u"Select COD_IDIOMA,IDIOMA from IDIOMAS order By IDIOMA"_s);
-        authors = codeEntries(u"Select COD_AUTOR,NOM_AUTOR from AUTORES order By NOM_AUTOR"_s);
-        classes = codeEntries(
-            u"Select COD_CLASSLIT,NOM_CLASS from CLASSLITERARIA order By NOM_CLASS"_s);
-        publishers = codeEntries(
-            u"Select COD_EDITORA,NOM_EDITORA from EDITORAS order By NOM_EDITORA"_s);
-        db::Transaction widths(m_db);
-        m_widths = db::characterWidths(m_db, m_table);
-        widths.commit();
+        choices = m_registration.choices();
     } catch (const db::DbError &e) {
         messages().error(e.message());
     }
+    const auto &[languages, authors, classes, publishers] = choices;
 
     GCod = addNumber(u"Código"_s, u"GCod"_s, u"COD_LIVRO"_s, 999999, u"000000"_s);
     GCod->setEnabled(false);
@@ -73,18 +59,6 @@ TFCadLivros1::TFCadLivros1(QSqlDatabase db, const QString &aspas, QWidget *paren
         field->installEventFilter(this);
 }
 
-TFCadLivros1::Entries TFCadLivros1::codeEntries(const QString &sql)
-{
-    Entries entries;
-    db::Transaction transaction(m_db);
-    QSqlQuery query = db::run(m_db, sql);
-    while (query.next())
-        entries.append({query.value(1).toString(), QString::number(query.value(0).toLongLong())});
-    query.finish();
-    transaction.commit();
-    return entries;
-}
-
 bool TFCadLivros1::open(bool novo, const QVariant &key)
 {
     if (novo) {
@@ -97,11 +71,14 @@ bool TFCadLivros1::open(bool novo, const QVariant &key)
     return true;
 }
 
+void TFCadLivros1::prepareRecord()
+{
+    m_registration.prepareNew(QDate::currentDate());
+}
+
 void TFCadLivros1::Novo()
 {
     EditScreen::Novo();
-    for (const auto &[column, value] : newTitleDefaults(QDate::currentDate()))
-        setValue(column, value);
     GBar->setFocus();
 }
 
@@ -135,45 +112,32 @@ void TFCadLivros1::refocus(QWidget *field)
 
 void TFCadLivros1::GTitExit()
 {
-    const QString cleaned = cleanTitle(GTit->text(), m_aspas);
-    if (cleaned != GTit->text())
-        setValue(u"NOME"_s, cleaned);
-    if (!titleInformed(cleaned)) {
-        messages().error(kTitleTooShort);
+    const TitleRegistration::TitleExit exit = m_registration.titleExit(GTit->text());
+    if (exit.title != GTit->text())
+        setValue(u"NOME"_s, exit.title);
+    if (exit.problem) {
+        messages().show(*exit.problem);
         refocus(GTit);
     }
 }
 
 void TFCadLivros1::GBarExit()
 {
-    const QString digits = SoNum(GBar->text());
-    if (digits != GBar->text())
-        setValue(u"COD_BARRAS"_s, digits);
-    BarcodeVerdict verdict = BarcodeVerdict::Empty;
+    TitleRegistration::BarcodeExit exit;
     try {
-        db::Transaction transaction(m_db);
-        verdict = checkBarcode(m_db, digits, value(u"COD_LIVRO"_s).toLongLong());
-        transaction.commit();
+        exit = m_registration.barcodeExit(GBar->text(), GISBN->text());
     } catch (const db::DbError &e) {
         messages().error(e.message());
         return;
     }
-    switch (verdict) {
-    case BarcodeVerdict::Empty:
-        return;
-    case BarcodeVerdict::WrongLength:
-        messages().information(kBarcodeNot13);
+    if (exit.barcode != GBar->text())
+        setValue(u"COD_BARRAS"_s, exit.barcode);
+    if (exit.problem) {
+        messages().show(*exit.problem);
         refocus(GBar);
-        return;
-    case BarcodeVerdict::Taken:
-        messages().information(kBarcodeTaken);
-        refocus(GBar);
-        break;
-    case BarcodeVerdict::Free:
-        break;
     }
-    if (GISBN->text().isEmpty())
-        setValue(u"ISBN"_s, isbnFromBarcode(digits));
+    if (exit.isbn != GISBN->text())
+        setValue(u"ISBN"_s, exit.isbn);
 }
 
 void TFCadLivros1::GDiasExit()
@@ -188,51 +152,29 @@ void TFCadLivros1::GQtdExit()
 
 bool TFCadLivros1::checks()
 {
-    const QString title = cleanTitle(GTit->text(), m_aspas);
-    if (!titleInformed(title)) {
-        messages().error(kTitleTooShort);
+    std::optional<Problem> problem;
+    try {
+        problem = m_registration.check();
+    } catch (const db::DbError &e) {
+        messages().error(e.message());
         return false;
     }
-    const struct
-    {
-        QComboBox *field;
-        QString column;
-        QString message;
-    } required[] = {
-        {GAutor, u"COD_AUTOR"_s, kAuthorMissing},
-        {GClass, u"COD_CLASSLIT"_s, kClassMissing},
-        {GEditora, u"COD_EDITORA"_s, kPublisherMissing},
-        {GIdioma, u"COD_IDIOMA"_s, kLanguageMissing},
-    };
-    for (const auto &check : required) {
-        bool ok = false;
-        const qlonglong code = value(check.column).toLongLong(&ok);
-        if (!ok || code <= 0 || check.field->currentIndex() < 0) {
-            messages().error(check.message);
-            check.field->setFocus();
-            return false;
-        }
+    if (problem) {
+        // The title keeps no cursor of its own: its exit check runs when
+        // the operator leaves it.
+        if (problem->field == u"NOME"_s)
+            messages().show(*problem);
+        else
+            showProblem(*problem);
+        return false;
     }
-    // What is saved: the cleaned title, the period and the copies within
-    // their limits (also when their fields were never left), and the chosen
-    // names in the text columns that the catalogue searches and lists.
-    if (title != GTit->text())
-        setValue(u"NOME"_s, title);
-    setValue(u"DIASDEVOL"_s, clampDays(GDias->text()));
-    setValue(u"QTD_EXEMPLARES"_s, clampCopies(GQtd->text()));
-    const std::pair<QString, QComboBox *> names[] = {{u"AUTOR"_s, GAutor},
-                                                     {u"GENERO"_s, GClass},
-                                                     {u"EDITORA"_s, GEditora},
-                                                     {u"IDIOMA"_s, GIdioma}};
-    for (const auto &[column, field] : names)
-        setValue(column, db::cutToWidth(field->currentText(), m_widths.value(column, 50)));
+    showChangedValues();
     return true;
 }
 
-void TFCadLivros1::saveDependents(const QVariant &key)
+db::SaveResult TFCadLivros1::writeRecord()
 {
-    completeCopies(m_db, key.toLongLong(), value(u"QTD_EXEMPLARES"_s).toLongLong(),
-                   value(u"ATIVO"_s).toString());
+    return m_registration.save();
 }
 
 } // namespace livrana::collection

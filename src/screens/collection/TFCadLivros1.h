@@ -1,8 +1,8 @@
 #pragma once
 
+#include "collection/TitleRegistration.h"
 #include "screens/EditScreen.h"
 
-#include <QHash>
 #include <QSqlDatabase>
 
 class QComboBox;
@@ -19,7 +19,8 @@ namespace livrana::collection {
 // publisher and language are chosen from their code tables; the chosen names
 // are written into the title's text columns as well, which the catalogue's
 // search, filters and listings read. Confirming saves the title and adds the
-// copy rows it lacks, in one transaction, and closes the screen.
+// copy rows it lacks, in one transaction, and closes the screen. The rules are
+// those of TitleRegistration; the screen shows their verdicts.
 class TFCadLivros1 : public screens::EditScreen
 {
     Q_OBJECT
@@ -62,18 +63,16 @@ public:
 
 protected:
     void Novo() override;
+    void prepareRecord() override;
     bool checks() override;
-    void saveDependents(const QVariant &key) override;
+    db::SaveResult writeRecord() override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    using Entries = QList<std::pair<QString, QString>>;
-    Entries codeEntries(const QString &sql);
     void refocus(QWidget *field);
 
-    QString m_aspas;
+    TitleRegistration m_registration;
     bool m_refocusing = false;
-    QHash<QString, int> m_widths;
 };
 
 } // namespace livrana::collection

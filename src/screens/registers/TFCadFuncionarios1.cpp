@@ -13,7 +13,8 @@ using namespace Qt::StringLiterals;
 namespace livrana::registers {
 
 TFCadFuncionarios1::TFCadFuncionarios1(QSqlDatabase db, QDate workingDate, QWidget *parent)
-    : EditScreen(std::move(db), u"FUNCIONARIOS"_s, u"MATRICULA"_s, KeyKind::Proposed, parent)
+    : EditScreen(EmployeeRegistration::newRecord(db), parent)
+    , m_registration(record())
     , m_workingDate(workingDate)
 {
     setObjectName(u"FCadFuncionarios1"_s);
@@ -41,51 +42,44 @@ TFCadFuncionarios1::TFCadFuncionarios1(QSqlDatabase db, QDate workingDate, QWidg
 bool TFCadFuncionarios1::open(bool novo, const QVariant &key)
 {
     if (novo) {
-        m_openedNumber = QVariant();
         openNew();
         return true;
     }
     if (!openExisting(key))
         return false;
-    m_openedNumber = key;
     GMatr->setFocus();
     return true;
+}
+
+void TFCadFuncionarios1::prepareRecord()
+{
+    m_registration.prepareNew(m_workingDate);
 }
 
 void TFCadFuncionarios1::Novo()
 {
     EditScreen::Novo();
-    for (const auto &[column, value] : newEmployeeDefaults(m_workingDate))
-        setValue(column, value);
     GMatr->setFocus();
 }
 
 bool TFCadFuncionarios1::checks()
 {
-    if (!nameInformed(value(u"NOME"_s).toString())) {
-        messages().error(kNameMissing);
-        DBEdit3->setFocus();
+    std::optional<Problem> problem;
+    try {
+        problem = m_registration.check();
+    } catch (const db::DbError &e) {
+        messages().error(e.message());
         return false;
     }
-    const QVariant number = value(u"MATRICULA"_s);
-    if (!codeInformed(number)) {
-        messages().error(kEmployeeNumberMissing);
-        GMatr->setFocus();
-        return false;
-    }
-    if (!m_openedNumber.isNull() && number.toLongLong() != m_openedNumber.toLongLong()) {
-        try {
-            if (employeeHasCirculation(database(), m_openedNumber)) {
-                messages().error(kEmployeeNumberKept);
-                GMatr->setFocus();
-                return false;
-            }
-        } catch (const db::DbError &e) {
-            messages().error(e.message());
-            return false;
-        }
-    }
-    return true;
+    if (!problem)
+        return true;
+    showProblem(*problem);
+    return false;
+}
+
+db::SaveResult TFCadFuncionarios1::writeRecord()
+{
+    return m_registration.save();
 }
 
 } // namespace livrana::registers

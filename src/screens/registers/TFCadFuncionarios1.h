@@ -1,5 +1,6 @@
 #pragma once
 
+#include "registers/EmployeeRegistration.h"
 #include "screens/EditScreen.h"
 
 #include <QDate>
@@ -17,7 +18,8 @@ namespace livrana::registers {
 
 // "Cadastro de Funcionários": one employee, new or existing; closes after the
 // save. The registration number can be changed in both modes, but not for an
-// employee whose loans or reservations carry it.
+// employee whose loans or reservations carry it. The rules are those of
+// EmployeeRegistration; the screen shows their verdicts.
 class TFCadFuncionarios1 : public screens::EditScreen
 {
     Q_OBJECT
@@ -50,11 +52,13 @@ public:
 
 protected:
     void Novo() override;
+    void prepareRecord() override;
     bool checks() override;
+    db::SaveResult writeRecord() override;
 
 private:
+    EmployeeRegistration m_registration;
     QDate m_workingDate;
-    QVariant m_openedNumber; // null for a new employee
 };
 
 } // namespace livrana::registers

@@ -1,7 +1,6 @@
 #include "TFCadLeitores1.h"
 
 #include "registers/Readers.h"
-#include "screens/MessageService.h"
 #include "screens/DateField.h"
 
 #include <QLineEdit>
@@ -11,7 +10,8 @@ using namespace Qt::StringLiterals;
 namespace livrana::registers {
 
 TFCadLeitores1::TFCadLeitores1(QSqlDatabase db, QWidget *parent)
-    : EditScreen(std::move(db), u"ALUNO"_s, u"COD_ALUNO"_s, KeyKind::Proposed, parent)
+    : EditScreen(ReaderRegistration::newRecord(db), parent)
+    , m_registration(record())
 {
     setObjectName(u"FCadLeitores1"_s);
     setWindowTitle(kReaderEditCaption);
@@ -54,29 +54,32 @@ bool TFCadLeitores1::open(bool novo, const QVariant &key)
     return true;
 }
 
+void TFCadLeitores1::prepareRecord()
+{
+    m_registration.prepareNew(QDate::currentDate());
+}
+
 void TFCadLeitores1::Novo()
 {
     EditScreen::Novo();
-    for (const auto &[column, value] : newReaderDefaults(QDate::currentDate()))
-        setValue(column, value);
     GCod->setEnabled(true);
     GCod->setFocus();
 }
 
 bool TFCadLeitores1::checks()
 {
-    if (!nameInformed(value(u"NOME"_s).toString())) {
-        messages().error(kNameMissing);
-        GNom->setFocus();
-        return false;
-    }
-    if (!codeInformed(value(u"COD_ALUNO"_s))) {
-        messages().error(kReaderCodeMissing);
+    const std::optional<Problem> problem = m_registration.check();
+    if (!problem)
+        return true;
+    if (fieldOf(problem->field) == GCod)
         GCod->setEnabled(true);
-        GCod->setFocus();
-        return false;
-    }
-    return true;
+    showProblem(*problem);
+    return false;
+}
+
+db::SaveResult TFCadLeitores1::writeRecord()
+{
+    return m_registration.save();
 }
 
 void TFCadLeitores1::afterSave()

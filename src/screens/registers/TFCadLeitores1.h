@@ -1,5 +1,6 @@
 #pragma once
 
+#include "registers/ReaderRegistration.h"
 #include "screens/EditScreen.h"
 
 #include <QSqlDatabase>
@@ -18,7 +19,8 @@ namespace livrana::registers {
 
 // "Cadastro de Leitores": one reader. Opened for new readers it stays open
 // after each save and proposes the next code; opened for an existing reader
-// it keeps the code and closes after the save.
+// it keeps the code and closes after the save. The rules are those of
+// ReaderRegistration; the screen shows their verdicts.
 class TFCadLeitores1 : public screens::EditScreen
 {
     Q_OBJECT
@@ -56,10 +58,13 @@ public:
 
 protected:
     void Novo() override;
+    void prepareRecord() override;
     bool checks() override;
+    db::SaveResult writeRecord() override;
     void afterSave() override;
 
 private:
+    ReaderRegistration m_registration;
     bool m_novo = false;
     std::function<void()> m_refreshList;
 };
