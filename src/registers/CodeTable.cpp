@@ -8,13 +8,43 @@ using namespace Qt::StringLiterals;
 
 namespace livrana::registers {
 
-namespace {
-bool usedByTitles(const QSqlDatabase &db, const CodeTableDescription &table, const QVariant &code)
+bool codeUsedByTitles(
+    const QSqlDatabase &db, const CodeTableDescription &table, const QVariant &code)
 {
     return db::exists(db, u"select first 1 %1 from BIBL_LIVROS where %1 = :Cod"_s.arg(table.codeColumn),
                       {{u"Cod"_s, code}});
 }
-} // namespace
+
+std::optional<qint64> codeOfName(
+    const QSqlDatabase &db, const CodeTableDescription &table, const QString &name, NameMatch match)
+{
+    const QString condition
+        = match == NameMatch::IgnoringCase ? u"upper(%1) = upper(:NOME)"_s : u"%1 = :NOME"_s;
+    const QVariant found = db::scalar(db,
+        u"select min(%1) from %2 where "_s.arg(table.codeColumn, table.table)
+            + condition.arg(table.nameColumn),
+        {{u"NOME"_s, name}});
+    if (!found.isValid() || found.isNull())
+        return std::nullopt;
+    return found.toLongLong();
+}
+
+qint64 insertCodeRow(const QSqlDatabase &db, const CodeTableDescription &table,
+    const QVariant &code, const QString &name)
+{
+    return db::insertReturning(db,
+        u"insert into %1 (%2, %3) values (:COD, :NOME) returning %2"_s.arg(
+            table.table, table.codeColumn, table.nameColumn),
+        {{u"COD"_s, code.isNull() ? QVariant(0) : code}, {u"NOME"_s, name}});
+}
+
+QStringList codeTableNames(const QSqlDatabase &db, const CodeTableDescription &table)
+{
+    QStringList names;
+    for (const CodeRow &row : loadCodeTable(db, table, QString(), true))
+        names << row.name;
+    return names;
+}
 
 QList<CodeRow> loadCodeTable(const QSqlDatabase &db, const CodeTableDescription &table,
                              const QString &searchText, bool orderByName)
@@ -54,12 +84,10 @@ CodeSaveOutcome saveCodeRow(const QSqlDatabase &db, const CodeTableDescription &
     {
         db::Transaction transaction(db);
         if (originalCode.isNull()) {
-            row.code = db::insertReturning(
-                db, u"insert into %1 (%2, %3) values (:COD, :NOME) returning %2"_s.arg(
-                        table.table, table.codeColumn, table.nameColumn),
-                {{u"COD"_s, code}, {u"NOME"_s, row.name}});
+            row.code = insertCodeRow(db, table, code, row.name);
         } else {
-            if (code.toLongLong() != originalCode.toLongLong() && usedByTitles(db, table, originalCode)) {
+            if (code.toLongLong() != originalCode.toLongLong()
+                && codeUsedByTitles(db, table, originalCode)) {
                 transaction.rollback();
                 return CodeSaveOutcome::CodeInUse;
             }
@@ -77,7 +105,7 @@ CodeDeleteOutcome deleteCodeRow(const QSqlDatabase &db, const CodeTableDescripti
                                 const QVariant &code)
 {
     db::Transaction transaction(db);
-    if (usedByTitles(db, table, code)) {
+    if (codeUsedByTitles(db, table, code)) {
         transaction.rollback();
         return CodeDeleteOutcome::InUse;
     }

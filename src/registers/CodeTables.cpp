@@ -58,6 +58,17 @@ const registers::CodeTableDescription &literaryClassesTable()
     return table;
 }
 
+const registers::CodeTableDescription &languagesTable()
+{
+    static const registers::CodeTableDescription table {
+        .table = u"IDIOMAS"_s,
+        .codeColumn = u"COD_IDIOMA"_s,
+        .nameColumn = u"IDIOMA"_s,
+        .sequence = u"GEN_IDIOMAS_ID"_s,
+    };
+    return table;
+}
+
 int importPublishers(const QSqlDatabase &db)
 {
     db::Transaction transaction(db);
@@ -75,12 +86,9 @@ int importPublishers(const QSqlDatabase &db)
         if (name.isEmpty())
             continue;
         // Exact comparison: a name differing only in case is another publisher.
-        if (db::exists(db, u"select first 1 COD_EDITORA from EDITORAS where NOM_EDITORA = :NOME"_s,
-                {{u"NOME"_s, name}}))
+        if (codeOfName(db, publishersTable(), name, NameMatch::Exactly))
             continue;
-        // Code 0: the database assigns the next one.
-        db::run(db, u"insert into EDITORAS (COD_EDITORA, NOM_EDITORA) values (0, :NOME)"_s,
-            {{u"NOME"_s, name}});
+        insertCodeRow(db, publishersTable(), 0, name);
         ++added;
     }
     transaction.commit();

@@ -10,6 +10,8 @@ namespace livrana::registers {
 const registers::CodeTableDescription &authorsTable();
 const registers::CodeTableDescription &publishersTable();
 const registers::CodeTableDescription &literaryClassesTable();
+// The languages: no screen of their own, only names for the titles.
+const registers::CodeTableDescription &languagesTable();
 
 // Takes into EDITORAS every publisher text the titles carry that is not yet
 // stored under exactly that name (case included), blanks at both ends

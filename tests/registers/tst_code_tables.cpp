@@ -645,6 +645,33 @@ private Q_SLOTS:
         QCOMPARE(f.titleColumn(3, u"EDITORA"_s).toString(), u"  Editora Ática  "_s);
     }
 
+    // What other rules use: a name found with or without its case (the lowest
+    // code of several), a row added with the code the database gives.
+    void namesFoundAndAdded_data()
+    {
+        addTableColumn();
+        addTableRows();
+    }
+
+    void namesFoundAndAdded()
+    {
+        QFETCH(Table, table);
+        Fixture f;
+        const CodeTableDescription &d = describe(table);
+        f.addRow(table, 4, u"D'ÁVILA"_s);
+        f.addRow(table, 7, u"d'ávila"_s);
+        f.setSequence(d.sequence, 10);
+        using registers::NameMatch;
+        db::Transaction transaction(f.db());
+        QCOMPARE(registers::codeOfName(f.db(), d, u"D'Ávila"_s, NameMatch::IgnoringCase).value_or(-1), 4);
+        QCOMPARE(registers::codeOfName(f.db(), d, u"d'ávila"_s, NameMatch::Exactly).value_or(-1), 7);
+        QVERIFY(!registers::codeOfName(f.db(), d, u"D'Ávila"_s, NameMatch::Exactly));
+        QVERIFY(!registers::codeOfName(f.db(), d, u"Ávila"_s, NameMatch::IgnoringCase));
+        QCOMPARE(registers::insertCodeRow(f.db(), d, 0, u"Nova"_s), 11);
+        transaction.commit();
+        QCOMPARE(f.stored(table), (QStringList {u"4 D'ÁVILA"_s, u"7 d'ávila"_s, u"11 Nova"_s}));
+    }
+
     // A title click on the publishers' screen searches, imports and shows the
     // imported rows; on the other screens it only searches.
     void titleClickImportsOnThePublishersScreenOnly_data()
