@@ -68,15 +68,12 @@ int main(int argc, char *argv[])
         authors = collection::authorNames(db);
         classes = collection::literaryClassNames(db);
         const lists::ListQueryDescription query = collection::catalogueQuery(authors, classes);
-        const int defaultOrder = query.order.initial;
-        QList<int> opening;
-        for (const lists::ListChoice &filter : query.filters)
-            opening << filter.initial;
+        lists::ListChoices opening = lists::initialChoices(query);
 
         const double before = bench::residentMemoryMb();
         lists::SearchIndex index(query);
         index.load(db);
-        index.search(QString(), opening, defaultOrder);
+        index.search(query, opening);
         bench::out() << u"memória do índice do acervo (residente, antes e depois): %1 MB -> %2 MB\n"_s
                             .arg(before, 0, 'f', 1).arg(bench::residentMemoryMb(), 0, 'f', 1);
         bench::Timings loads;
@@ -85,7 +82,7 @@ int main(int argc, char *argv[])
             timer.start();
             lists::SearchIndex reading(query);
             reading.load(db);
-            reading.search(QString(), opening, defaultOrder);
+            reading.search(query, opening);
             loads.ms.push_back(bench::elapsedMs(timer));
         }
         bench::out() << u"leitura do acervo ao abrir a lista (e ordem inicial): mediana %1 ms, "
@@ -102,8 +99,8 @@ int main(int argc, char *argv[])
                 QElapsedTimer timer;
                 timer.start();
                 index.update(db);
-                model.setKeys(db, query.memory->table, query.memory->key,
-                              index.search(text, opening, defaultOrder));
+                opening.searchText = text;
+                model.setKeys(db, query.table, query.key, index.search(query, opening));
                 rows = model.rowCount();
                 timings.ms.push_back(bench::elapsedMs(timer));
             }

@@ -28,9 +28,7 @@ int main(int argc, char *argv[])
     const db::DemoCounts counts = bench::seedAndReport(database.db(), size);
 
     const lists::ListQueryDescription readers = registers::readersQuery();
-    QList<int> filters;
-    for (const lists::ListChoice &filter : readers.filters)
-        filters << filter.initial;
+    lists::ListChoices choices = lists::initialChoices(readers);
     lists::PagedQueryModel model;
     model.setColumns(registers::readersColumns());
 
@@ -59,9 +57,10 @@ int main(int argc, char *argv[])
                 QElapsedTimer timer;
                 timer.start();
                 index.update(database.db());
-                std::vector<qint64> keys = index.search(word.left(typed), filters, readers.order.initial);
+                choices.searchText = word.left(typed);
+                std::vector<qint64> keys = index.search(readers, choices);
                 const qint64 count = qint64(keys.size());
-                model.setKeys(database.db(), readers.memory->table, readers.memory->key, std::move(keys));
+                model.setKeys(database.db(), readers.table, readers.key, std::move(keys));
                 const double ms = bench::elapsedMs(timer);
                 all.ms.push_back(ms);
                 if (round == 0)

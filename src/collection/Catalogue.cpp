@@ -4,6 +4,7 @@
 #include "db/Sql.h"
 #include "db/Text.h"
 #include "db/Transaction.h"
+#include "registers/CodeTables.h"
 
 #include <QElapsedTimer>
 #include <QSet>
@@ -15,33 +16,6 @@ using namespace Qt::StringLiterals;
 namespace livrana::collection {
 
 namespace {
-
-QStringList names(const QSqlDatabase &db, const QString &sql)
-{
-    db::Transaction transaction(db);
-    QSqlQuery query = db::run(db, sql);
-    QStringList result;
-    while (query.next())
-        result << query.value(1).toString();
-    query.finish();
-    transaction.commit();
-    return result;
-}
-
-// A filter offering "Todos" and then names, each name a pattern on `column`.
-lists::ListChoice nameFilter(const QString &name, const QString &label, const QString &column,
-                               const QStringList &entries)
-{
-    lists::ListChoice choice{name, label, {u"Todos"_s}, {QString()}, 0};
-    choice.binds.append(db::Binds{});
-    const QString clause = u" and (upper(%1) like upper(:%2))"_s.arg(column, name);
-    for (const QString &entry : entries) {
-        choice.entries << entry;
-        choice.clauses << clause;
-        choice.binds.append(db::Binds{{name, u"%"_s + entry + u"%"_s}});
-    }
-    return choice;
-}
 
 struct CodeTableNames
 {
@@ -79,46 +53,35 @@ const Link kLinks[] = {
 
 QStringList authorNames(const QSqlDatabase &db)
 {
-    return names(db, u"Select COD_AUTOR,NOM_AUTOR from AUTORES order By NOM_AUTOR"_s);
+    return registers::codeTableNames(db, registers::authorsTable());
 }
 
 QStringList literaryClassNames(const QSqlDatabase &db)
 {
-    return names(db, u"Select COD_CLASSLIT,NOM_CLASS from CLASSLITERARIA order By NOM_CLASS"_s);
+    return registers::codeTableNames(db, registers::literaryClassesTable());
 }
 
 lists::ListQueryDescription catalogueQuery(const QStringList &authors, const QStringList &classes)
 {
     lists::ListQueryDescription query;
-    query.listBase = u"select * from BIBL_LIVROS where COD_LIVRO>0"_s;
+    query.table = u"BIBL_LIVROS"_s;
+    query.key = u"COD_LIVRO"_s;
+    query.condition = u"COD_LIVRO>0"_s;
+    query.inMemory = true;
     query.searchColumns = {u"Nome"_s,    u"COD_LIVRO"_s, u"GENERO"_s,  u"COD_BARRAS"_s,
                            u"EDITORA"_s, u"AUTOR"_s,     u"ASSUNTO"_s, u"Idioma"_s};
     query.filters = {
-        nameFilter(u"GAutor"_s, u"Autor"_s, u"AUTOR"_s, authors),
-        nameFilter(u"GClass"_s, u"Class."_s, u"GENERO"_s, classes),
-        {u"GAti"_s, u"Ativo"_s, {u"Todos"_s, u"Ativos"_s, u"Inativos"_s},
-         {QString(), u" And Ativo='S'"_s, u" And Ativo='N'"_s}, 1},
+        lists::namesFilter(u"GAutor"_s, u"Autor"_s, u"AUTOR"_s, authors),
+        lists::namesFilter(u"GClass"_s, u"Class."_s, u"GENERO"_s, classes),
+        lists::activeFilter(),
     };
-    query.order = {u"GOrd"_s,
-                   u"Ordem "_s,
-                   {u"Código"_s, u"Título/Class."_s, u"Cod.Barras"_s, u"Autor/Título"_s,
-                    u"Class/Título"_s, u"Editora/Título"_s},
-                   {u" Order by COD_LIVRO"_s, u" Order by Nome,COD_LIVRO"_s,
-                    u" Order by COD_BARRAS,COD_LIVRO"_s, u" Order by AUTOR,COD_LIVRO"_s,
-                    u" Order by GENERO,COD_LIVRO"_s, u" Order by EDITORA,COD_LIVRO"_s},
-                   1};
-    const auto patterns = [](const QStringList &names) {
-        QStringList values{QString()};
-        for (const QString &name : names)
-            values << u"%"_s + name + u"%"_s;
-        return values;
-    };
-    query.memory = lists::MemorySearch{u"BIBL_LIVROS"_s, u"COD_LIVRO"_s, u"COD_LIVRO>0"_s,
-        {{u"AUTOR"_s, true, patterns(authors)}, {u"GENERO"_s, true, patterns(classes)},
-         {u"ATIVO"_s, false, {QString(), u"S"_s, u"N"_s}}},
-        {{u"COD_LIVRO"_s}, {u"NOME"_s, u"COD_LIVRO"_s}, {u"COD_BARRAS"_s, u"COD_LIVRO"_s},
-         {u"AUTOR"_s, u"COD_LIVRO"_s}, {u"GENERO"_s, u"COD_LIVRO"_s},
-         {u"EDITORA"_s, u"COD_LIVRO"_s}}};
+    // Each order ends with the code, so that equal values keep one order.
+    const auto then = [](const QString &column) { return QStringList {column, u"COD_LIVRO"_s}; };
+    query.order = {u"GOrd"_s, u"Ordem "_s,
+        {{u"Código"_s, {u"COD_LIVRO"_s}}, {u"Título/Class."_s, then(u"NOME"_s)},
+            {u"Cod.Barras"_s, then(u"COD_BARRAS"_s)}, {u"Autor/Título"_s, then(u"AUTOR"_s)},
+            {u"Class/Título"_s, then(u"GENERO"_s)}, {u"Editora/Título"_s, then(u"EDITORA"_s)}},
+        1};
     return query;
 }
 

@@ -14,18 +14,15 @@ const auto kLoansOfEmployee = u"Select first 1 * from BIBL_LOCACOES where COD_FU
 lists::ListQueryDescription employeesQuery()
 {
     lists::ListQueryDescription query;
-    query.countBase = u"select Count(MATRICULA) from FUNCIONARIOS where MATRICULA>0"_s;
-    query.listBase = u"select * from FUNCIONARIOS where MATRICULA>0"_s;
+    query.table = u"FUNCIONARIOS"_s;
+    query.key = u"MATRICULA"_s;
+    query.condition = u"MATRICULA>0"_s;
+    query.counted = true;
+    query.inMemory = true;
     query.searchColumns = {u"Nome"_s, u"MATRICULA"_s};
-    query.filters = {
-        {u"GAti"_s, u"Ativo"_s, {u"Todos"_s, u"Ativos"_s, u"Inativos"_s},
-            {QString(), u" And Ativo='S'"_s, u" And Ativo='N'"_s}, 1},
-    };
-    query.order = {u"GOrd"_s, u"Ordem "_s, {u"Matrícula"_s, u"Nome"_s},
-        {u" Order by MATRICULA"_s, u" Order by Nome,MATRICULA"_s}, 1};
-    query.memory = lists::MemorySearch{u"FUNCIONARIOS"_s, u"MATRICULA"_s, u"MATRICULA>0"_s,
-        {{u"ATIVO"_s, false, {QString(), u"S"_s, u"N"_s}}},
-        {{u"MATRICULA"_s}, {u"NOME"_s, u"MATRICULA"_s}}};
+    query.filters = {lists::activeFilter()};
+    query.order = {u"GOrd"_s, u"Ordem "_s,
+        {{u"Matrícula"_s, {u"MATRICULA"_s}}, {u"Nome"_s, {u"NOME"_s, u"MATRICULA"_s}}}, 1};
     return query;
 }
 

@@ -7,22 +7,20 @@ namespace livrana::registers {
 lists::ListQueryDescription readersQuery()
 {
     lists::ListQueryDescription query;
-    query.countBase = u"select Count(COD_ALUNO) from ALUNO where COD_ALUNO>0"_s;
-    query.listBase = u"select * from ALUNO where COD_ALUNO>0"_s;
+    query.table = u"ALUNO"_s;
+    query.key = u"COD_ALUNO"_s;
+    query.condition = u"COD_ALUNO>0"_s;
+    query.counted = true;
+    query.inMemory = true;
     query.searchColumns
         = {u"Nome"_s, u"COD_ALUNO"_s, u"CIDADE"_s, u"RA"_s, u"UF"_s, u"CPF"_s, u"E_Mail"_s};
     query.filters = {
-        {u"GAti"_s, u"Ativo"_s, {u"Todos"_s, u"Ativos"_s, u"Inativos"_s},
-            {QString(), u" and Ativo='S'"_s, u" and Ativo='N'"_s}, 1},
-        {u"GSex"_s, u"Sexo"_s, {u"Todos"_s, u"Masculino"_s, u"Feminino"_s},
-            {QString(), u" and SEXO='M'"_s, u" and SEXO='F'"_s}, 0},
+        lists::activeFilter(),
+        {u"GSex"_s, u"Sexo"_s, u"SEXO"_s, lists::Comparison::Equals,
+            {{u"Todos"_s}, {u"Masculino"_s, u"M"_s}, {u"Feminino"_s, u"F"_s}}, 0},
     };
-    query.order = {u"GOrd"_s, u"Ordem "_s, {u"Matrícula"_s, u"Nome"_s},
-        {u" Order by COD_ALUNO"_s, u" Order by Nome,COD_ALUNO"_s}, 1};
-    query.memory = lists::MemorySearch{u"ALUNO"_s, u"COD_ALUNO"_s, u"COD_ALUNO>0"_s,
-        {{u"ATIVO"_s, false, {QString(), u"S"_s, u"N"_s}},
-            {u"SEXO"_s, false, {QString(), u"M"_s, u"F"_s}}},
-        {{u"COD_ALUNO"_s}, {u"NOME"_s, u"COD_ALUNO"_s}}};
+    query.order = {u"GOrd"_s, u"Ordem "_s,
+        {{u"Matrícula"_s, {u"COD_ALUNO"_s}}, {u"Nome"_s, {u"NOME"_s, u"COD_ALUNO"_s}}}, 1};
     return query;
 }
 

@@ -126,6 +126,13 @@ QList<Row> readRows(const QSqlDatabase &db, const QString &sql, const db::Binds 
     return rows;
 }
 
+QList<Row> listRows(const QSqlDatabase &db, const lists::ListQueryDescription &list,
+    const lists::ListChoices &choices)
+{
+    const lists::ListStatements statements = lists::buildListStatements(list, choices);
+    return readRows(db, statements.list, statements.binds);
+}
+
 Row institutionRow(const QSqlDatabase &db)
 {
     const QList<Row> rows = readRows(db, u"Select * from EMPRESAS Where COD_EMPRESA=:COD"_s,

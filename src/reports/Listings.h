@@ -3,6 +3,7 @@
 #include "ReportLayout.h"
 
 #include "db/Sql.h"
+#include "db/lists/ListQuery.h"
 
 #include <QSqlDatabase>
 
@@ -38,6 +39,10 @@ ReportTemplate catalogueListingTemplate();
 
 // The rows of a statement, read whole in one transaction. Throws DbError.
 QList<Row> readRows(const QSqlDatabase &db, const QString &sql, const db::Binds &binds = {});
+// Every row a list lets through with these choices, in its order (not only
+// the rows its grid has read). Throws DbError.
+QList<Row> listRows(const QSqlDatabase &db, const lists::ListQueryDescription &list,
+    const lists::ListChoices &choices);
 // The institution row the page headers print from (EMPRESAS, COD_EMPRESA 1);
 // an empty row when it is missing. Throws DbError.
 Row institutionRow(const QSqlDatabase &db);

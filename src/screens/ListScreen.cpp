@@ -30,7 +30,7 @@ ListScreen::ListScreen(QSqlDatabase db, ListScreenDescription description, Mode 
 {
     setObjectName(m_description.objectName);
     setWindowTitle(m_description.caption);
-    if (m_description.query.memory) {
+    if (m_description.query.inMemory) {
         try {
             if (db::hasListSupport(m_db))
                 m_index = SearchIndex::shared(m_db, m_description.query);
@@ -54,10 +54,19 @@ ListScreen::ListScreen(QSqlDatabase db, ListScreenDescription description, Mode 
     BBusca->setObjectName(u"BBusca"_s);
     BBusca->setAutoDefault(false);
     row->addWidget(BBusca);
-    for (const ListChoice &filter : m_description.query.filters)
-        m_filters.insert(filter.name, addChoice(panel, filter));
-    GOrd = addChoice(panel, m_description.query.order);
-    if (!m_description.query.countBase.isEmpty()) {
+    for (const lists::ListFilter &filter : m_description.query.filters) {
+        QStringList entries;
+        for (const lists::FilterEntry &entry : filter.entries)
+            entries << entry.text;
+        m_filters.insert(
+            filter.name, addChoice(panel, filter.name, filter.label, entries, filter.initial));
+    }
+    const lists::ListOrder &order = m_description.query.order;
+    QStringList orders;
+    for (const lists::OrderEntry &entry : order.entries)
+        orders << entry.text;
+    GOrd = addChoice(panel, order.name, order.label, orders, order.initial);
+    if (m_description.query.counted) {
         row->addWidget(new QLabel(u"Quant."_s, panel));
         GQtd = new QLineEdit(u"0"_s, panel);
         GQtd->setObjectName(u"GQtd"_s);
@@ -129,14 +138,15 @@ ListScreen::ListScreen(QSqlDatabase db, ListScreenDescription description, Mode 
     });
 }
 
-QComboBox *ListScreen::addChoice(QWidget *panel, const ListChoice &choice)
+QComboBox *ListScreen::addChoice(QWidget *panel, const QString &name, const QString &label,
+    const QStringList &entries, int initial)
 {
     auto *row = static_cast<QHBoxLayout *>(panel->layout());
-    row->addWidget(new QLabel(choice.label, panel));
+    row->addWidget(new QLabel(label, panel));
     auto *combo = new QComboBox(panel);
-    combo->setObjectName(choice.name);
-    combo->addItems(choice.entries);
-    combo->setCurrentIndex(choice.initial);
+    combo->setObjectName(name);
+    combo->addItems(entries);
+    combo->setCurrentIndex(initial);
     row->addWidget(combo);
     connect(combo, &QComboBox::currentIndexChanged, this, &ListScreen::BBuscaClick);
     return combo;
@@ -171,8 +181,6 @@ void ListScreen::BBuscaClick()
 {
     if (GQtd)
         GQtd->setText(lists::formatCell(0, u"###,##0"_s));
-    m_statements = buildListStatements(m_description.query, GDes->text(), filterChoices(),
-                                       GOrd->currentIndex());
     try {
         search();
     } catch (const db::DbError &e) {
@@ -182,11 +190,22 @@ void ListScreen::BBuscaClick()
         DBGrid1->selectRow(0);
 }
 
-QList<int> ListScreen::filterChoices() const
+void ListScreen::showOrder(const QString &entry)
 {
-    QList<int> choices;
-    for (const ListChoice &filter : m_description.query.filters)
-        choices << m_filters.value(filter.name)->currentIndex();
+    const int index = GOrd->findText(entry);
+    if (index >= 0 && index != GOrd->currentIndex())
+        GOrd->setCurrentIndex(index); // searches
+    else
+        BBuscaClick();
+}
+
+ListChoices ListScreen::choices() const
+{
+    ListChoices choices;
+    choices.searchText = GDes->text();
+    for (const lists::ListFilter &filter : m_description.query.filters)
+        choices.filters << m_filters.value(filter.name)->currentIndex();
+    choices.order = GOrd->currentIndex();
     return choices;
 }
 
@@ -204,17 +223,16 @@ void ListScreen::search()
             });
             m_index->update(m_db);
         }
-        std::vector<qint64> keys =
-            m_index->search(GDes->text(), filterChoices(), GOrd->currentIndex());
-        if (GQtd && !m_statements.count.isEmpty())
+        std::vector<qint64> keys = m_index->search(m_description.query, choices());
+        if (GQtd)
             GQtd->setText(lists::formatCell(qlonglong(keys.size()), u"###,##0"_s));
-        m_model->setKeys(m_db, m_description.query.memory->table,
-                         m_description.query.memory->key, std::move(keys));
+        m_model->setKeys(m_db, m_description.query.table, m_description.query.key, std::move(keys));
         return;
     }
-    if (GQtd && !m_statements.count.isEmpty())
-        GQtd->setText(lists::formatCell(lists::countRows(m_db, m_statements), u"###,##0"_s));
-    m_model->setQuery(m_db, m_statements.list, m_statements.binds);
+    const ListStatements statements = buildListStatements(m_description.query, choices());
+    if (GQtd)
+        GQtd->setText(lists::formatCell(lists::countRows(m_db, statements), u"###,##0"_s));
+    m_model->setQuery(m_db, statements.list, statements.binds);
 }
 
 void ListScreen::refresh()

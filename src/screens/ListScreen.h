@@ -23,12 +23,12 @@ namespace livrana::screens {
 
 using lists::ColourRule;
 using lists::DeleteOutcome;
-using lists::GridColumn;
 using lists::DeleteRule;
-using lists::ListChoice;
+using lists::GridColumn;
+using lists::ListChoices;
+using lists::ListQueryDescription;
 using lists::ListStatements;
 using lists::PagedQueryModel;
-using lists::ListQueryDescription;
 using lists::SearchIndex;
 
 class Navigator;
@@ -68,6 +68,10 @@ public:
 
     // The search: count and list with the current text, filters and order.
     void BBuscaClick();
+    // Chooses the order entry with this text and searches again.
+    void showOrder(const QString &entry);
+    // The typed text and the entries chosen in the filters and the order.
+    ListChoices choices() const;
     void refresh();
     void deleteCurrent();
 
@@ -98,8 +102,8 @@ private:
     void BNovoClick();
     void BImprClick();
     void navigate(int which);
-    QComboBox *addChoice(QWidget *panel, const ListChoice &choice);
-    QList<int> filterChoices() const;
+    QComboBox *addChoice(QWidget *panel, const QString &name, const QString &label,
+        const QStringList &entries, int initial);
     // Count and rows of the current text, filters and order. Throws DbError.
     void search();
 
@@ -110,7 +114,6 @@ private:
     QHash<QString, QComboBox *> m_filters;
     std::function<void(bool)> m_editor;
     std::function<void()> m_printer;
-    ListStatements m_statements; // of the last search
     std::shared_ptr<SearchIndex> m_index; // lists searched in memory
     bool m_shown = false;
 };

@@ -7,16 +7,24 @@
 #include "db/Connection.h"
 #include "db/DatabaseCreator.h"
 #include "db/Sql.h"
+#include "db/SqlScript.h"
 #include "db/Transaction.h"
-#include "registers/Readers.h"
 #include "db/lists/ListQuery.h"
 #include "db/lists/PagedQueryModel.h"
 #include "db/lists/SearchIndex.h"
+#include "db/lists/TextMatch.h"
+#include "registers/Readers.h"
 
+#include <QFile>
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
 using namespace livrana;
+
+static void initSchemaResource()
+{
+    Q_INIT_RESOURCE(schema);
+}
 
 namespace {
 
@@ -35,17 +43,24 @@ void insert(const QSqlDatabase &db, const QString &table, const QVariantMap &row
 
 // Keys of the list statement, every row, as the database orders them.
 std::vector<qint64> keysInDatabase(const QSqlDatabase &db, const lists::ListQueryDescription &query,
-                                   const QString &text, const QList<int> &filters, int order)
+    const lists::ListChoices &choices)
 {
-    const lists::ListStatements statements = lists::buildListStatements(query, text, filters, order);
+    const lists::ListStatements statements = lists::buildListStatements(query, choices);
     db::Transaction transaction(db);
     QSqlQuery rows = db::run(db, statements.list, statements.binds);
     std::vector<qint64> keys;
     while (rows.next())
-        keys.push_back(rows.value(query.memory->key).toLongLong());
+        keys.push_back(rows.value(query.key).toLongLong());
     rows.finish();
     transaction.commit();
     return keys;
+}
+
+// The list's search in memory with the choices of a list screen.
+std::vector<qint64> find(lists::SearchIndex &index, const lists::ListQueryDescription &query,
+    const QString &text, const QList<int> &filters, int order)
+{
+    return index.search(query, {text, filters, order});
 }
 
 QString describe(const std::vector<qint64> &keys)
@@ -61,7 +76,7 @@ void compareEverything(const QSqlDatabase &db, const lists::ListQueryDescription
                        lists::SearchIndex &index, const QStringList &texts)
 {
     QList<QList<int>> choices{{}};
-    for (const lists::ListChoice &filter : query.filters) {
+    for (const lists::ListFilter &filter : query.filters) {
         QList<QList<int>> next;
         for (const QList<int> &partial : choices)
             for (int entry = 0; entry < filter.entries.size(); ++entry)
@@ -71,8 +86,9 @@ void compareEverything(const QSqlDatabase &db, const lists::ListQueryDescription
     for (const QString &text : texts) {
         for (const QList<int> &filters : choices) {
             for (int order = 0; order < query.order.entries.size(); ++order) {
-                const std::vector<qint64> expected = keysInDatabase(db, query, text, filters, order);
-                const std::vector<qint64> got = index.search(text, filters, order);
+                const std::vector<qint64> expected
+                    = keysInDatabase(db, query, {text, filters, order});
+                const std::vector<qint64> got = index.search(query, {text, filters, order});
                 if (got != expected) {
                     QFAIL(qPrintable(u"text \"%1\", filters %2, order %3:\n memory   %4\n database %5"_s
                                          .arg(text)
@@ -83,6 +99,47 @@ void compareEverything(const QSqlDatabase &db, const lists::ListQueryDescription
             }
         }
     }
+}
+
+bool logRecordsTransactions(const QSqlDatabase &db)
+{
+    db::Transaction transaction(db);
+    const bool present = db::exists(db,
+        u"select 1 from RDB$RELATION_FIELDS where RDB$RELATION_NAME"
+        u" = 'REG_ALTERACOES' and RDB$FIELD_NAME = 'TRANSACAO'"_s);
+    transaction.commit();
+    return present;
+}
+
+// The change log with or without the transaction of each row. Without: as
+// list_support.sql made it, a database the schema step has not reached.
+// With: the step's script applied here as long as the template database
+// lacks it (once the step is among the schema steps, nothing is left to do).
+void setLogRecordsTransactions(const QSqlDatabase &db, bool records)
+{
+    if (logRecordsTransactions(db) == records)
+        return;
+    QStringList statements;
+    if (records) {
+        initSchemaResource();
+        QFile script(u":/livrana/steps/change_log_transactions.sql"_s);
+        QVERIFY(script.open(QIODevice::ReadOnly));
+        statements = db::splitSqlScript(QString::fromUtf8(script.readAll()));
+    } else {
+        for (const QString &statement : db::splitSqlScript(db::listSupportScript())) {
+            if (statement.startsWith(u"CREATE TRIGGER"_s))
+                statements << u"CREATE OR ALTER TRIGGER"_s + statement.mid(14);
+        }
+        statements << u"DROP INDEX IX_REG_ALTERACOES_TRANSACAO"_s
+                   << u"DROP INDEX IX_REG_ALTERACOES_ID_DESC"_s
+                   << u"ALTER TABLE REG_ALTERACOES DROP TRANSACAO"_s;
+    }
+    for (const QString &statement : std::as_const(statements)) {
+        db::Transaction transaction(db);
+        db::runDirect(db, statement);
+        transaction.commit();
+    }
+    QCOMPARE(logRecordsTransactions(db), records);
 }
 
 const QStringList kTexts = {QString(), u"a"_s, u"ANA"_s, u"ana"_s, u"ál"_s, u"Á"_s, u"ã"_s,
@@ -138,10 +195,12 @@ private Q_SLOTS:
     void readersAgreeWithTheDatabase();
     void catalogueAgreesWithTheDatabase();
     void followsChangesFromAnotherWorkstation();
+    void changesCommittedOutOfOrderAreNotLost_data();
     void changesCommittedOutOfOrderAreNotLost();
+    void followsATransactionLeftOpenAcrossManyChanges();
     void olderDatabaseGetsTheListSupport();
     void gridReadsPagesByKeyInTheGivenOrder();
-    void listsShareTheIndexBetweenOpenings();
+    void listsShareTheIndexButNotTheirFilterEntries();
     void cleanupTestCase() { m_likeDatabase.reset(); }
 
 private:
@@ -235,7 +294,7 @@ void TestSearchIndex::followsChangesFromAnotherWorkstation()
     const lists::ListQueryDescription query = registers::readersQuery();
     lists::SearchIndex index(query);
     index.load(database.db());
-    index.search(QString(), {0, 0}, 0); // builds the code order too
+    find(index, query, QString(), {0, 0}, 0); // builds the code order too
 
     {
         db::Transaction transaction(other);
@@ -253,17 +312,26 @@ void TestSearchIndex::followsChangesFromAnotherWorkstation()
     }
     index.update(database.db());
     QCOMPARE(index.rowCount(), 17);
-    QCOMPARE(index.search(u"anabela"_s, {0, 0}, 1), std::vector<qint64>{50});
-    QCOMPARE(index.search(u"zuleica"_s, {0, 0}, 1), std::vector<qint64>{1});
-    QCOMPARE(index.search(u"mariana"_s, {0, 0}, 1), std::vector<qint64>{99});
+    QCOMPARE(find(index, query, u"anabela"_s, {0, 0}, 1), std::vector<qint64> {50});
+    QCOMPARE(find(index, query, u"zuleica"_s, {0, 0}, 1), std::vector<qint64> {1});
+    QCOMPARE(find(index, query, u"mariana"_s, {0, 0}, 1), std::vector<qint64> {99});
     compareEverything(database.db(), query, index, {QString(), u"ana"_s, u"a"_s});
     QCOMPARE(index.pendingChanges(), 0);
     QSqlDatabase::database(u"other-workstation"_s).close();
 }
 
+void TestSearchIndex::changesCommittedOutOfOrderAreNotLost_data()
+{
+    QTest::addColumn<bool>("recordsTransactions");
+    QTest::newRow("log without transactions") << false;
+    QTest::newRow("log with transactions") << true;
+}
+
 void TestSearchIndex::changesCommittedOutOfOrderAreNotLost()
 {
+    QFETCH(bool, recordsTransactions);
     test::TestDatabase database;
+    setLogRecordsTransactions(database.db(), recordsTransactions);
     const QSqlDatabase first = database.openSecondConnection(u"first"_s);
     const QSqlDatabase second = database.openSecondConnection(u"second"_s);
     const lists::ListQueryDescription query = registers::readersQuery();
@@ -279,12 +347,12 @@ void TestSearchIndex::changesCommittedOutOfOrderAreNotLost()
     QVERIFY(QSqlDatabase(second).commit());
 
     index.update(database.db());
-    QCOMPARE(index.search(QString(), {0, 0}, 0), std::vector<qint64>{2});
+    QCOMPARE(find(index, query, QString(), {0, 0}, 0), std::vector<qint64> {2});
     QCOMPARE(index.pendingChanges(), 1);
 
     QVERIFY(QSqlDatabase(first).commit());
     index.update(database.db());
-    QCOMPARE(index.search(QString(), {0, 0}, 0), (std::vector<qint64>{1, 2}));
+    QCOMPARE(find(index, query, QString(), {0, 0}, 0), (std::vector<qint64> {1, 2}));
     QCOMPARE(index.pendingChanges(), 0);
 
     // A rolled back change leaves its ID unused; the search stays right.
@@ -298,18 +366,18 @@ void TestSearchIndex::changesCommittedOutOfOrderAreNotLost()
     }
     index.update(database.db());
     QCOMPARE(index.pendingChanges(), 1);
-    QCOMPARE(index.search(u"veloz"_s, {0, 0}, 0), std::vector<qint64>{2});
-    QCOMPARE(index.search(u"desfeita"_s, {0, 0}, 0), std::vector<qint64>{});
+    QCOMPARE(find(index, query, u"veloz"_s, {0, 0}, 0), std::vector<qint64> {2});
+    QCOMPARE(find(index, query, u"desfeita"_s, {0, 0}, 0), std::vector<qint64> {});
 
     // Loading again looks back over the recent log for transactions still open.
     QVERIFY(QSqlDatabase(first).transaction());
     insert(first, u"ALUNO"_s, {{u"COD_ALUNO"_s, 4}, {u"NOME"_s, u"Aberta"_s}});
     lists::SearchIndex fresh(query);
     fresh.load(database.db());
-    QVERIFY(fresh.search(u"aberta"_s, {0, 0}, 0).empty());
+    QVERIFY(find(fresh, query, u"aberta"_s, {0, 0}, 0).empty());
     QVERIFY(QSqlDatabase(first).commit());
     fresh.update(database.db());
-    QCOMPARE(fresh.search(u"aberta"_s, {0, 0}, 0), std::vector<qint64>{4});
+    QCOMPARE(find(fresh, query, u"aberta"_s, {0, 0}, 0), std::vector<qint64> {4});
 
     // Many skipped IDs at once (more stretches than one statement asks for),
     // with a change still open among them.
@@ -324,15 +392,76 @@ void TestSearchIndex::changesCommittedOutOfOrderAreNotLost()
         transaction.commit();
     }
     fresh.update(database.db());
-    QCOMPARE(fresh.search(u"gravada"_s, {0, 0}, 0).size(), std::size_t(30));
+    QCOMPARE(find(fresh, query, u"gravada"_s, {0, 0}, 0).size(), std::size_t(30));
     QVERIFY(fresh.pendingChanges() > 30);
     QVERIFY(QSqlDatabase(first).commit());
     fresh.update(database.db());
-    QCOMPARE(fresh.search(u"demorada"_s, {0, 0}, 0), std::vector<qint64>{5});
-    QVERIFY(fresh.search(u"desfeita"_s, {0, 0}, 0).empty());
+    QCOMPARE(find(fresh, query, u"demorada"_s, {0, 0}, 0), std::vector<qint64> {5});
+    QVERIFY(find(fresh, query, u"desfeita"_s, {0, 0}, 0).empty());
 
     QSqlDatabase::database(u"first"_s).close();
     QSqlDatabase::database(u"second"_s).close();
+}
+
+void TestSearchIndex::followsATransactionLeftOpenAcrossManyChanges()
+{
+    test::TestDatabase database;
+    const QSqlDatabase db = database.db();
+    setLogRecordsTransactions(db, true);
+    addReaders(db);
+    const QSqlDatabase slow = database.openSecondConnection(u"slow"_s);
+    const QSqlDatabase busy = database.openSecondConnection(u"busy"_s);
+    const lists::ListQueryDescription query = registers::readersQuery();
+    lists::SearchIndex early(query); // read before the slow transaction opens
+    early.load(db);
+
+    QVERIFY(QSqlDatabase(slow).transaction());
+    db::run(slow, u"update ALUNO set NOME = 'Demorada' where COD_ALUNO = 3"_s);
+    // 5,000 changes commit meanwhile (and one is rolled back); the index
+    // follows them, still looking only for what the open transactions took.
+    constexpr int kBatches = 100;
+    constexpr int kPerBatch = 50;
+    for (int batch = 0; batch < kBatches; ++batch) {
+        if (batch == 50) {
+            QVERIFY(QSqlDatabase(busy).transaction());
+            insert(busy, u"ALUNO"_s, {{u"COD_ALUNO"_s, 999}, {u"NOME"_s, u"Desfeita"_s}});
+            QVERIFY(QSqlDatabase(busy).rollback());
+        }
+        db::Transaction transaction(busy);
+        for (int i = 0; i < kPerBatch; ++i) {
+            insert(busy, u"ALUNO"_s,
+                {{u"COD_ALUNO"_s, 1000 + batch * kPerBatch + i}, {u"NOME"_s, u"Apressada"_s}});
+        }
+        transaction.commit();
+        if (batch % 10 == 9) {
+            early.update(db);
+            QCOMPARE(find(early, query, u"apressada"_s, {0, 0}, 0).size(),
+                std::size_t((batch + 1) * kPerBatch));
+            QCOMPARE(early.pendingChanges(), batch < 50 ? 1 : 2);
+        }
+    }
+    // Read while the transaction is still open, 5,000 log IDs after its change.
+    lists::SearchIndex late(query);
+    late.load(db);
+    QVERIFY(late.awaitsOpenTransactions());
+    for (lists::SearchIndex *index : {&early, &late}) {
+        index->update(db);
+        QVERIFY(find(*index, query, u"demorada"_s, {0, 0}, 0).empty());
+        QCOMPARE(find(*index, query, u"mariana"_s, {0, 0}, 0), std::vector<qint64> {3});
+    }
+
+    QVERIFY(QSqlDatabase(slow).commit());
+    for (lists::SearchIndex *index : {&early, &late}) {
+        index->update(db);
+        QCOMPARE(find(*index, query, u"demorada"_s, {0, 0}, 0), std::vector<qint64> {3});
+        QVERIFY(find(*index, query, u"mariana"_s, {0, 0}, 0).empty());
+        QVERIFY(find(*index, query, u"desfeita"_s, {0, 0}, 0).empty());
+        QCOMPARE(index->pendingChanges(), 0);
+        QVERIFY(!index->awaitsOpenTransactions());
+    }
+    compareEverything(db, query, late, {QString(), u"a"_s});
+    QSqlDatabase::database(u"slow"_s).close();
+    QSqlDatabase::database(u"busy"_s).close();
 }
 
 void TestSearchIndex::olderDatabaseGetsTheListSupport()
@@ -398,7 +527,7 @@ void TestSearchIndex::gridReadsPagesByKeyInTheGivenOrder()
     QCOMPARE(model.record(248).value(u"NOME"_s).toString(), u"Leitor 1"_s);
 }
 
-void TestSearchIndex::listsShareTheIndexBetweenOpenings()
+void TestSearchIndex::listsShareTheIndexButNotTheirFilterEntries()
 {
     test::TestDatabase database;
     const QSqlDatabase db = database.db();
@@ -408,14 +537,18 @@ void TestSearchIndex::listsShareTheIndexBetweenOpenings()
         insert(db, u"BIBL_LIVROS"_s, {{u"COD_LIVRO"_s, 2}, {u"NOME"_s, u"Dois"_s}, {u"AUTOR"_s, u"Mário"_s}, {u"ATIVO"_s, u"S"_s}});
         transaction.commit();
     }
-    const auto first = lists::SearchIndex::shared(db, collection::catalogueQuery({u"Ana"_s}, {}));
+    const lists::ListQueryDescription firstQuery = collection::catalogueQuery({u"Ana"_s}, {});
+    const auto first = lists::SearchIndex::shared(db, firstQuery);
     first->update(db);
-    QCOMPARE(first->search(QString(), {1, 0, 1}, 1), std::vector<qint64>{1});
+    QCOMPARE(find(*first, firstQuery, QString(), {1, 0, 1}, 1), std::vector<qint64> {1});
 
     // The next opening reads the names again: its entries are the ones used.
-    const auto second = lists::SearchIndex::shared(db, collection::catalogueQuery({u"Mário"_s}, {}));
+    const lists::ListQueryDescription secondQuery = collection::catalogueQuery({u"Mário"_s}, {});
+    const auto second = lists::SearchIndex::shared(db, secondQuery);
     QCOMPARE(second.get(), first.get());
-    QCOMPARE(second->search(QString(), {1, 0, 1}, 1), std::vector<qint64>{2});
+    QCOMPARE(find(*second, secondQuery, QString(), {1, 0, 1}, 1), std::vector<qint64> {2});
+    // A list still open keeps the entries it read: the same choice is another name.
+    QCOMPARE(find(*first, firstQuery, QString(), {1, 0, 1}, 1), std::vector<qint64> {1});
 
     test::TestDatabase other(u"another-database"_s);
     QVERIFY(lists::SearchIndex::shared(other.db(), collection::catalogueQuery({}, {})).get()

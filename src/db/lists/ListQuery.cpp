@@ -6,31 +6,83 @@ using namespace Qt::StringLiterals;
 
 namespace livrana::lists {
 
-ListStatements buildListStatements(const ListQueryDescription &description,
-                                   const QString &searchText, const QList<int> &filterChoices,
-                                   int orderChoice)
+ListFilter activeFilter()
+{
+    return {u"GAti"_s, u"Ativo"_s, u"ATIVO"_s, Comparison::Equals,
+        {{u"Todos"_s}, {u"Ativos"_s, u"S"_s}, {u"Inativos"_s, u"N"_s}}, 1};
+}
+
+ListFilter namesFilter(
+    const QString &name, const QString &label, const QString &column, const QStringList &names)
+{
+    ListFilter filter {name, label, column, Comparison::Pattern, {{u"Todos"_s}}, 0};
+    for (const QString &entry : names)
+        filter.entries.append({entry, u"%"_s + entry + u"%"_s});
+    return filter;
+}
+
+ListChoices initialChoices(const ListQueryDescription &description)
+{
+    ListChoices choices;
+    for (const ListFilter &filter : description.filters)
+        choices.filters << filter.initial;
+    choices.order = description.order.initial;
+    return choices;
+}
+
+std::vector<FilterCondition> chosenConditions(
+    const ListQueryDescription &description, const ListChoices &choices)
+{
+    std::vector<FilterCondition> conditions;
+    for (qsizetype i = 0; i < description.filters.size(); ++i) {
+        const ListFilter &filter = description.filters.at(i);
+        int choice = i < choices.filters.size() ? choices.filters.at(i) : filter.initial;
+        if (choice < 0 || choice >= filter.entries.size())
+            choice = filter.initial;
+        const QString value = filter.entries.value(choice).value;
+        if (!value.isNull())
+            conditions.push_back({filter.name, filter.column, filter.comparison, value});
+    }
+    return conditions;
+}
+
+int chosenOrder(const ListQueryDescription &description, const ListChoices &choices)
+{
+    const int order = choices.order;
+    return order >= 0 && order < description.order.entries.size() ? order
+                                                                  : description.order.initial;
+}
+
+ListStatements buildListStatements(
+    const ListQueryDescription &description, const ListChoices &choices)
 {
     ListStatements statements;
-    QString conditions;
-    if (!searchText.isEmpty() && !description.searchColumns.isEmpty()) {
+    QStringList conditions;
+    if (!description.condition.isEmpty())
+        conditions << description.condition;
+    if (!choices.searchText.isEmpty() && !description.searchColumns.isEmpty()) {
         QStringList parts;
         for (const QString &column : description.searchColumns)
             parts << u"coalesce(cast(%1 as varchar(255)), '')"_s.arg(column);
-        conditions += u" and (upper("_s + parts.join(u"||"_s) + u") like upper(:PESQUISA))"_s;
-        statements.binds.push_back({u"PESQUISA"_s, u"%"_s + searchText + u"%"_s});
+        conditions << u"(upper("_s + parts.join(u"||"_s) + u") like upper(:PESQUISA))"_s;
+        statements.binds.push_back({u"PESQUISA"_s, u"%"_s + choices.searchText + u"%"_s});
     }
-    for (qsizetype i = 0; i < description.filters.size(); ++i) {
-        const ListChoice &filter = description.filters.at(i);
-        const int choice = i < filterChoices.size() ? filterChoices.at(i) : filter.initial;
-        conditions += filter.clauses.value(choice);
-        if (choice >= 0 && choice < filter.binds.size()) {
-            for (const auto &bind : filter.binds.at(choice))
-                statements.binds.push_back(bind);
-        }
+    for (const FilterCondition &condition : chosenConditions(description, choices)) {
+        if (condition.comparison == Comparison::Pattern)
+            conditions << u"(upper(%1) like upper(:%2))"_s.arg(condition.column, condition.name);
+        else
+            conditions << u"%1 = :%2"_s.arg(condition.column, condition.name);
+        statements.binds.push_back({condition.name, condition.value});
     }
-    if (!description.countBase.isEmpty())
-        statements.count = description.countBase + conditions;
-    statements.list = description.listBase + conditions + description.order.clauses.value(orderChoice);
+    const QString where
+        = conditions.isEmpty() ? QString() : u" where "_s + conditions.join(u" and "_s);
+    if (description.counted)
+        statements.count
+            = u"select Count(%1) from %2"_s.arg(description.key, description.table) + where;
+    statements.list = u"select * from "_s + description.table + where;
+    const int order = chosenOrder(description, choices);
+    if (order >= 0 && order < description.order.entries.size())
+        statements.list += u" Order by "_s + description.order.entries.at(order).columns.join(u',');
     return statements;
 }
 

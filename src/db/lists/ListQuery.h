@@ -8,73 +8,117 @@
 #include <QStringList>
 
 #include <optional>
+#include <vector>
 
 namespace livrana::lists {
 
-// A drop-down that adds one condition to a list's statement (or, for the
-// order, its ORDER BY clause). Conditions are fixed statement text, never
-// anything typed.
-struct ListChoice
+// How a filter tests its column against the chosen entry's value.
+enum class Comparison {
+    Equals, // COLUMN = value
+    Pattern, // upper(COLUMN) like upper(value)
+};
+
+// An entry of a filter: its text and the value it tests. A null value tests
+// nothing ("Todos").
+struct FilterEntry
+{
+    QString text;
+    QString value {};
+};
+
+// A drop-down that lets through the rows whose column passes its chosen
+// entry. Each search gives both the statement's condition (the value bound,
+// never pasted) and the test of the rows kept in memory from this one
+// declaration.
+struct ListFilter
 {
     QString name;  // component name, e.g. "GAti"
     QString label; // e.g. "Ativo"
-    QStringList entries;
-    QStringList clauses; // one per entry; empty text adds nothing
-    int initial = 0;
-    // Values bound to the chosen entry's clause, one list per entry (lists of
-    // names read from a table: the clause has the placeholder, the entry the
-    // value). Absent or empty for entries whose clause binds nothing.
-    QList<db::Binds> binds{};
-};
-
-// A filter of a list searched in memory: the column it tests and, for each
-// entry, the value (an empty value tests nothing). The value is compared as
-// "COLUMN = value", or with `pattern` as "upper(COLUMN) like upper(value)",
-// exactly what the filter's clause does in the database.
-struct MemoryFilter
-{
     QString column;
-    bool pattern = false;
-    QStringList values;
+    Comparison comparison = Comparison::Equals;
+    QList<FilterEntry> entries;
+    int initial = 0;
 };
 
-// A list over a large register, kept in memory so that a keystroke does not
-// read the whole table (see SearchIndex). The rows are those of
-// "select ... from `table` where `condition`"; changes made anywhere reach the
-// list through the change log of the database.
-struct MemorySearch
+// The "Ativo" filter of the registers: "Todos", "Ativos" (ATIVO 'S', the
+// initial entry) and "Inativos" (ATIVO 'N').
+ListFilter activeFilter();
+// A filter offering "Todos" and then the given names (read from a table when
+// the list opens), each one looked for anywhere in `column`.
+ListFilter namesFilter(
+    const QString &name, const QString &label, const QString &column, const QStringList &names);
+
+// An entry of the order drop-down: the columns it orders by, in turn.
+struct OrderEntry
+{
+    QString text;
+    QStringList columns;
+};
+
+struct ListOrder
+{
+    QString name; // "GOrd"
+    QString label; // "Ordem "
+    QList<OrderEntry> entries;
+    int initial = 0;
+};
+
+// What a list screen lists: the rows of
+// "select * from `table` where `condition`", the typed text matched anywhere
+// in the concatenated search columns (case-insensitive on both sides, null
+// columns counting as empty), the chosen filters and the chosen order.
+struct ListQueryDescription
 {
     QString table;
     QString key; // integer key column
-    QString condition;
-    QList<MemoryFilter> filters; // one per filter of the description, same order
-    QList<QStringList> orders;   // the columns of each order entry
-};
-
-// What a list screen lists: its statements, search columns, filters and order.
-struct ListQueryDescription
-{
-    QString countBase; // empty when the screen has no counter
-    QString listBase;
+    QString condition; // fixed statement text, never anything typed
+    bool counted = false; // the screen shows how many rows there are
     QStringList searchColumns;
-    QList<ListChoice> filters;
-    ListChoice order;
-    std::optional<MemorySearch> memory{};
+    QList<ListFilter> filters;
+    ListOrder order;
+    // A large register kept in memory and followed through the database's
+    // change log (see SearchIndex), instead of searched by statement.
+    bool inMemory = false;
 };
 
-// The statements of one search: the typed text matched anywhere in the
-// concatenated search columns (case-insensitive on both sides, null columns
-// count as empty), then the chosen filters, then the chosen order.
+// What the operator chose on a list: the typed text, an entry per filter (in
+// the description's order) and the order's entry. Entries left out or out of
+// range count as the description's initial ones.
+struct ListChoices
+{
+    QString searchText;
+    QList<int> filters;
+    int order = -1;
+};
+
+ListChoices initialChoices(const ListQueryDescription &description);
+
+// The test one filter makes for the choices: its column, how it compares and
+// the entry's value.
+struct FilterCondition
+{
+    QString name; // the filter's, which names its bound value too
+    QString column;
+    Comparison comparison;
+    QString value;
+};
+
+// The conditions of the chosen entries that test something, in filter order.
+std::vector<FilterCondition> chosenConditions(
+    const ListQueryDescription &description, const ListChoices &choices);
+// The index of the chosen order entry (the initial one when out of range).
+int chosenOrder(const ListQueryDescription &description, const ListChoices &choices);
+
+// The statements of one search.
 struct ListStatements
 {
-    QString count; // empty without a counter
+    QString count; // empty when the list is not counted
     QString list;
     db::Binds binds;
 };
 
-ListStatements buildListStatements(const ListQueryDescription &description,
-                                   const QString &searchText, const QList<int> &filterChoices,
-                                   int orderChoice);
+ListStatements buildListStatements(
+    const ListQueryDescription &description, const ListChoices &choices);
 
 // Runs the counting statement in its own transaction.
 qint64 countRows(const QSqlDatabase &db, const ListStatements &statements);

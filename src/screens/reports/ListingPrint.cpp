@@ -7,9 +7,6 @@
 #include "db/DbError.h"
 #include "screens/ListScreen.h"
 
-#include <QComboBox>
-#include <QLineEdit>
-
 namespace livrana::reports {
 
 void printListing(const ReportTemplate &listing, const QList<Row> &rows, const QSqlDatabase &db,
@@ -25,26 +22,24 @@ void printListing(const ReportTemplate &listing, const QList<Row> &rows, const Q
     }
 }
 
-void printListScreen(screens::ListScreen &screen, const ReportTemplate &listing,
-                     const QString &order)
+void printList(const QSqlDatabase &db, const lists::ListQueryDescription &list,
+    const lists::ListChoices &choices, const ReportTemplate &listing, QWidget *parent)
 {
-    if (const int index = screen.GOrd->findText(order); index >= 0)
-        screen.GOrd->setCurrentIndex(index);
-    screen.BBuscaClick();
-    const lists::ListQueryDescription &query = screen.description().query;
-    QList<int> choices;
-    for (const lists::ListChoice &filter : query.filters)
-        choices << screen.filter(filter.name)->currentIndex();
-    const lists::ListStatements statements =
-        lists::buildListStatements(query, screen.GDes->text(), choices, screen.GOrd->currentIndex());
     QList<Row> rows;
     try {
-        rows = readRows(screen.database(), statements.list, statements.binds);
+        rows = listRows(db, list, choices);
     } catch (const db::DbError &e) {
         messages().error(e.message());
         return;
     }
-    printListing(listing, rows, screen.database(), db::currentDirAplic(), &screen);
+    printListing(listing, rows, db, db::currentDirAplic(), parent);
+}
+
+void printListScreen(
+    screens::ListScreen &screen, const ReportTemplate &listing, const QString &order)
+{
+    screen.showOrder(order);
+    printList(screen.database(), screen.description().query, screen.choices(), listing, &screen);
 }
 
 void printCatalogueListing(const QList<Row> &rows, const QSqlDatabase &db,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "db/lists/ListQuery.h"
 #include "reports/ReportTemplate.h"
 
 #include <QSqlDatabase>
@@ -12,9 +13,13 @@ class ListScreen;
 
 namespace livrana::reports {
 
-// The print button of a register's list: switches the order to `order` (the
-// entry's text in GOrd), searches again, and previews the listing of every
-// row the search lets through (not only the rows the grid has read).
+// Previews the listing of every row a list lets through with these choices
+// (not only the rows its grid has read).
+void printList(const QSqlDatabase &db, const lists::ListQueryDescription &list,
+    const lists::ListChoices &choices, const ReportTemplate &listing, QWidget *parent);
+
+// The print button of a register's list: the list shows order `order` (the
+// entry's text in GOrd) and searches again, then its listing is previewed.
 void printListScreen(screens::ListScreen &screen, const ReportTemplate &listing,
                      const QString &order);
 
