@@ -1,6 +1,8 @@
 #include "Institution.h"
 
 #include "DocumentValidators.h"
+#include "InstitutionRegistration.h"
+#include "db/DbError.h"
 #include "db/Sql.h"
 #include "db/Transaction.h"
 
@@ -16,11 +18,6 @@ namespace {
 QString text(const char16_t *literal)
 {
     return QString::fromUtf16(literal);
-}
-
-QVariant pictureValue(const QByteArray &bytes)
-{
-    return bytes.isEmpty() ? QVariant(QMetaType(QMetaType::QByteArray)) : QVariant(bytes);
 }
 
 // Checks 1 to 6, shared by "&Confirma" and the institution check.
@@ -96,31 +93,8 @@ std::optional<Institution> loadInstitution(const QSqlDatabase &db)
     QSqlQuery query = db::run(db, u"select * from EMPRESAS\nwhere COD_EMPRESA = :COD_EMPRESA"_s,
         {{u"COD_EMPRESA"_s, kInstitutionCode}});
     std::optional<Institution> found;
-    if (query.next()) {
-        Institution row;
-        const auto textOf = [&](const QString &column) { return query.value(column).toString(); };
-        row.COD_EMPRESA = query.value(u"COD_EMPRESA"_s).toInt();
-        row.RAZAO_SOCIAL = textOf(u"RAZAO_SOCIAL"_s);
-        row.FANTASIA = textOf(u"FANTASIA"_s);
-        row.ENDERECO = textOf(u"ENDERECO"_s);
-        row.BAIRRO = textOf(u"BAIRRO"_s);
-        row.CIDADE = textOf(u"CIDADE"_s);
-        row.UF = textOf(u"UF"_s);
-        row.CEP = textOf(u"CEP"_s);
-        row.FONE_1 = textOf(u"FONE_1"_s);
-        row.FONE_2 = textOf(u"FONE_2"_s);
-        row.CELULAR = textOf(u"CELULAR"_s);
-        row.FAX = textOf(u"FAX"_s);
-        row.CPF = textOf(u"CPF"_s);
-        row.CNPJ = textOf(u"CNPJ"_s);
-        row.INS_ESTADUAL = textOf(u"INS_ESTADUAL"_s);
-        row.E_MAIL = textOf(u"E_MAIL"_s);
-        row.cpfIsNull = query.value(u"CPF"_s).isNull();
-        row.cnpjIsNull = query.value(u"CNPJ"_s).isNull();
-        row.IMGFUNDO = query.value(u"IMGFUNDO"_s).toByteArray();
-        row.IMGLOGO = query.value(u"IMGLOGO"_s).toByteArray();
-        found = row;
-    }
+    if (query.next())
+        found = InstitutionRegistration::fromRecord(query.record());
     query.finish();
     transaction.commit();
     return found;
@@ -129,21 +103,13 @@ std::optional<Institution> loadInstitution(const QSqlDatabase &db)
 void saveInstitution(const QSqlDatabase &db, const Institution &row)
 {
     db::Transaction transaction(db);
-    db::run(db,
-        u"update or insert into EMPRESAS (COD_EMPRESA, RAZAO_SOCIAL, FANTASIA, ENDERECO, BAIRRO, "
-        u"CIDADE, UF, CEP, FONE_1, FONE_2, CELULAR, FAX, CPF, CNPJ, INS_ESTADUAL, E_MAIL, "
-        u"IMGFUNDO, IMGLOGO) "
-        u"values (:COD_EMPRESA, :RAZAO_SOCIAL, :FANTASIA, :ENDERECO, :BAIRRO, :CIDADE, :UF, :CEP, "
-        u":FONE_1, :FONE_2, :CELULAR, :FAX, :CPF, :CNPJ, :INS_ESTADUAL, :E_MAIL, :IMGFUNDO, "
-        u":IMGLOGO) matching (COD_EMPRESA)"_s,
-        {{u"COD_EMPRESA"_s, row.COD_EMPRESA}, {u"RAZAO_SOCIAL"_s, row.RAZAO_SOCIAL},
-            {u"FANTASIA"_s, row.FANTASIA}, {u"ENDERECO"_s, row.ENDERECO}, {u"BAIRRO"_s, row.BAIRRO},
-            {u"CIDADE"_s, row.CIDADE}, {u"UF"_s, row.UF}, {u"CEP"_s, row.CEP},
-            {u"FONE_1"_s, row.FONE_1}, {u"FONE_2"_s, row.FONE_2}, {u"CELULAR"_s, row.CELULAR},
-            {u"FAX"_s, row.FAX}, {u"CPF"_s, row.CPF}, {u"CNPJ"_s, row.CNPJ},
-            {u"INS_ESTADUAL"_s, row.INS_ESTADUAL}, {u"E_MAIL"_s, row.E_MAIL},
-            {u"IMGFUNDO"_s, pictureValue(row.IMGFUNDO)},
-            {u"IMGLOGO"_s, pictureValue(row.IMGLOGO)}});
+    db::RecordWriter record = InstitutionRegistration::newRecord(db);
+    if (!record.load(row.COD_EMPRESA))
+        record.prepareNew();
+    InstitutionRegistration::toRecord(row, record);
+    const db::SaveResult result = record.save();
+    if (!result.saved())
+        throw db::DbError(result.problem->text);
     transaction.commit();
 }
 

@@ -77,7 +77,9 @@ bool sampleMarkerPresent(const QStringList &folders);
 std::optional<Institution> loadInstitution(const QSqlDatabase &db);
 
 // Writes every column of the row (inserting it when missing) in one
-// transaction; throws db::DbError with the server's message.
+// transaction; throws db::DbError with the server's message. The registration
+// screen saves through InstitutionRegistration, which refuses a row changed
+// elsewhere meanwhile.
 void saveInstitution(const QSqlDatabase &db, const Institution &row);
 
 // The fields that are checked when the operator leaves them.

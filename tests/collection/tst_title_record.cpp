@@ -270,6 +270,33 @@ private Q_SLOTS:
         }
         QCOMPARE(test::scalarOf(db, u"select count(*) from BIBL_LIVR_EX where ATIVO = 'N'"_s).toInt(), 2);
     }
+
+    // Deleted at another workstation while it was open here: neither the
+    // title nor copy rows for it are written.
+    void titleDeletedElsewhereGetsNoCopies()
+    {
+        test::TestDatabase database;
+        test::RecordingMessageService messages;
+        const QSqlDatabase db = database.db();
+        addCodeTables(db);
+        test::insertRow(db, u"BIBL_LIVROS"_s,
+            {{u"COD_LIVRO"_s, 1}, {u"NOME"_s, u"Ou isto ou aquilo"_s}, {u"QTD_EXEMPLARES"_s, 1}});
+        test::OtherWorkstation other(database);
+        TFCadLivros1 edit(db);
+        QVERIFY(edit.open(false, 1));
+        edit.show();
+        QVERIFY(QTest::qWaitForWindowActive(&edit));
+        other.commit(u"delete from BIBL_LIVROS where COD_LIVRO = 1"_s);
+        chooseAll(&edit);
+        replaceText(edit.GQtd, u"3"_s);
+        edit.BConf->click();
+
+        QCOMPARE(messages.texts(),
+            QStringList {u"Este registro foi excluído em outra estação; nada foi gravado."_s});
+        QVERIFY(edit.isVisible());
+        QCOMPARE(test::copiesOf(db, 1), QList<int> {});
+        QCOMPARE(test::scalarOf(db, u"select count(*) from BIBL_LIVROS"_s).toInt(), 0);
+    }
 };
 
 QTEST_MAIN(TstTitleRecord)

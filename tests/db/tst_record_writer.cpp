@@ -1,5 +1,4 @@
 #include "TestDatabase.h"
-#include "db/Connection.h"
 #include "db/DbError.h"
 #include "db/RecordWriter.h"
 #include "db/Sql.h"
@@ -52,16 +51,6 @@ void addReader7(const QSqlDatabase &db)
         u"insert into ALUNO (COD_ALUNO, NOME, CIDADE, ATIVO, NUM_CHAMADA, DT_CADASTRO) "
         u"values (7, 'Maria da Conceição', 'Itu', 'S', 14, '2023-02-01')"_s);
 }
-
-// A second workstation on the same database, closed at the end of the case.
-struct OtherStation
-{
-    explicit OtherStation(const test::TestDatabase &database)
-        : db(database.openSecondConnection(u"outra-estacao"_s))
-    { }
-    ~OtherStation() { db::closeConnection(u"outra-estacao"_s); }
-    QSqlDatabase db;
-};
 
 } // namespace
 
@@ -219,12 +208,12 @@ private Q_SLOTS:
         test::TestDatabase database;
         const QSqlDatabase db = database.db();
         addReader7(db);
-        OtherStation other(database);
+        test::OtherWorkstation other(database);
 
         RecordWriter reader = readers(db);
         QVERIFY(reader.load(7));
         if (!elsewhere.isEmpty())
-            exec(other.db, elsewhere);
+            other.commit(elsewhere);
         const QSqlRecord before = storedReader(db, 7);
         if (!here.isEmpty())
             reader.setValue(here, u"Escrita Aqui"_s);
@@ -268,7 +257,7 @@ private Q_SLOTS:
         const QSqlDatabase db = database.db();
         exec(db, u"update EMPRESAS set IMGLOGO = :LOGO where COD_EMPRESA = 1"_s,
             {{u"LOGO"_s, QByteArray(5000, 'a')}});
-        OtherStation other(database);
+        test::OtherWorkstation other(database);
         RecordWriter institution(
             db, u"EMPRESAS"_s, u"COD_EMPRESA"_s, RecordWriter::KeySource::Proposed);
         QVERIFY(institution.load(1));
@@ -276,7 +265,7 @@ private Q_SLOTS:
         institution.setValue(u"FANTASIA"_s, u"Aurora"_s);
         QVERIFY(institution.save().saved());
 
-        exec(other.db, u"update EMPRESAS set IMGLOGO = :LOGO where COD_EMPRESA = 1"_s,
+        other.commit(u"update EMPRESAS set IMGLOGO = :LOGO where COD_EMPRESA = 1"_s,
             {{u"LOGO"_s, QByteArray(5000, 'b')}});
         institution.setValue(u"FANTASIA"_s, u"Boreal"_s);
         QCOMPARE(int(institution.save().outcome), int(Outcome::ChangedElsewhere));

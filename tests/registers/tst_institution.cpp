@@ -784,6 +784,29 @@ private Q_SLOTS:
         QCOMPARE(stored(s.db(), u"RAZAO_SOCIAL"_s).toString(), u"Biblioteca Zelora"_s);
     }
 
+    void registrationChangedElsewhereIsShownAgain()
+    {
+        Screen s;
+        s.markInstallation();
+        QVERIFY(s.open());
+        test::OtherWorkstation other(s.database);
+        other.commit(u"update EMPRESAS set CIDADE = 'Campinas' where COD_EMPRESA = 1"_s);
+        s.screen->GNom->setText(u"Biblioteca Nova Esperança"_s);
+        s.screen->BConf->click();
+        QCOMPARE(s.messages.texts(),
+            QStringList {u"Este registro foi alterado em outra estação; ele será recarregado."_s});
+        QVERIFY(s.screen->isVisible());
+        QCOMPARE(s.screen->GNom->text(), u"Biblioteca Zelora"_s);
+        QCOMPARE(s.screen->GCid->text(), u"Campinas"_s);
+        QCOMPARE(stored(s.db(), u"RAZAO_SOCIAL"_s).toString(), u"Biblioteca Zelora"_s);
+
+        s.screen->GNom->setText(u"Biblioteca Nova Esperança"_s);
+        s.screen->BConf->click();
+        QCOMPARE(s.messages.lastText(), u"Gravado com sucesso!!!"_s);
+        QCOMPARE(stored(s.db(), u"RAZAO_SOCIAL"_s).toString(), u"Biblioteca Nova Esperança"_s);
+        QCOMPARE(stored(s.db(), u"CIDADE"_s).toString(), u"Campinas"_s);
+    }
+
     // --- the main window ---
 
     void checkBeforeTheScreensThatNeedIt_data()

@@ -516,6 +516,61 @@ private Q_SLOTS:
         QCOMPARE(messages.entries().size(), 1);
         QCOMPARE(storedReader(database.db(), 9).value(u"CIDADE"_s).toString(), u"Sorocaba"_s);
     }
+
+    // Another workstation changed the reader after it was opened here: the
+    // save is refused, nothing typed here is stored, and the screen shows the
+    // reader as stored now, which then saves.
+    void readerChangedElsewhereIsShownAgain()
+    {
+        test::TestDatabase database;
+        test::RecordingMessageService messages;
+        addReader(database.db(), kMaria);
+        test::OtherWorkstation other(database);
+        TFCadLeitores1 edit(database.db());
+        QVERIFY(edit.open(false, 7));
+        edit.show();
+        QVERIFY(QTest::qWaitForWindowActive(&edit));
+        other.commit(u"update ALUNO set CIDADE = 'Salto' where COD_ALUNO = 7"_s);
+        replaceText(edit.GNom, u"Maria D'Ávila"_s);
+        edit.BConf->click();
+
+        QCOMPARE(messages.texts(),
+            QStringList {u"Este registro foi alterado em outra estação; ele será recarregado."_s});
+        QCOMPARE(messages.entries().first().kind, Kind::Error);
+        QVERIFY(edit.isVisible());
+        QCOMPARE(edit.GNom->text(), u"Maria da Conceição"_s);
+        QCOMPARE(edit.GCid->text(), u"Salto"_s);
+        QCOMPARE(
+            storedReader(database.db(), 7).value(u"NOME"_s).toString(), u"Maria da Conceição"_s);
+
+        replaceText(edit.GNom, u"Maria D'Ávila"_s);
+        edit.BConf->click();
+        QCOMPARE(messages.entries().size(), 1);
+        QVERIFY(!edit.isVisible());
+        const QSqlRecord saved = storedReader(database.db(), 7);
+        QCOMPARE(saved.value(u"NOME"_s).toString(), u"Maria D'Ávila"_s);
+        QCOMPARE(saved.value(u"CIDADE"_s).toString(), u"Salto"_s);
+    }
+
+    void readerDeletedElsewhereIsNotWrittenAgain()
+    {
+        test::TestDatabase database;
+        test::RecordingMessageService messages;
+        addReader(database.db(), kMaria);
+        test::OtherWorkstation other(database);
+        TFCadLeitores1 edit(database.db());
+        QVERIFY(edit.open(false, 7));
+        edit.show();
+        other.commit(u"delete from ALUNO where COD_ALUNO = 7"_s);
+        replaceText(edit.GNom, u"Maria D'Ávila"_s);
+        edit.BConf->click();
+
+        QCOMPARE(messages.texts(),
+            QStringList {u"Este registro foi excluído em outra estação; nada foi gravado."_s});
+        QVERIFY(edit.isVisible());
+        QCOMPARE(edit.GNom->text(), u"Maria D'Ávila"_s);
+        QCOMPARE(readerCount(database.db()), 0);
+    }
 };
 
 QTEST_MAIN(TstReaders)

@@ -2,6 +2,7 @@
 
 #include "db/Connection.h"
 #include "db/DatabaseCreator.h"
+#include "db/Transaction.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -70,6 +71,24 @@ QSqlDatabase TestDatabase::openSecondConnection(const QString &name) const
     if (!db::openConnection(name, db::targetFor(QString(), path()), &reason))
         throw std::runtime_error(reason.toStdString());
     return QSqlDatabase::database(name, false);
+}
+
+OtherWorkstation::OtherWorkstation(const TestDatabase &database, const QString &connectionName)
+    : m_connectionName(connectionName)
+    , m_db(database.openSecondConnection(connectionName))
+{ }
+
+OtherWorkstation::~OtherWorkstation()
+{
+    m_db = QSqlDatabase();
+    db::closeConnection(m_connectionName);
+}
+
+void OtherWorkstation::commit(const QString &sql, const db::Binds &binds) const
+{
+    db::Transaction transaction(m_db);
+    db::run(m_db, sql, binds);
+    transaction.commit();
 }
 
 } // namespace livrana::test

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "db/Sql.h"
+
 #include <QSqlDatabase>
 #include <QString>
 #include <QTemporaryDir>
@@ -32,6 +34,26 @@ public:
 private:
     QTemporaryDir m_dir;
     QString m_connectionName;
+};
+
+// Another workstation on a test database: a connection of its own to the same
+// file, closed when this goes out of scope.
+class OtherWorkstation
+{
+public:
+    explicit OtherWorkstation(const TestDatabase &database,
+        const QString &connectionName = QStringLiteral("outra-estacao"));
+    ~OtherWorkstation();
+    OtherWorkstation(const OtherWorkstation &) = delete;
+    OtherWorkstation &operator=(const OtherWorkstation &) = delete;
+
+    QSqlDatabase db() const { return m_db; }
+    // Runs one statement in a transaction of its own and commits it.
+    void commit(const QString &sql, const db::Binds &binds = {}) const;
+
+private:
+    QString m_connectionName;
+    QSqlDatabase m_db;
 };
 
 } // namespace livrana::test

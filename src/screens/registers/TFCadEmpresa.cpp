@@ -102,6 +102,7 @@ TFCadEmpresa::TFCadEmpresa(
     QSqlDatabase db, QString dirHist, QStringList configFolders, QWidget *parent)
     : QDialog(parent)
     , m_db(std::move(db))
+    , m_registration(m_db)
     , m_dirHist(std::move(dirHist))
     , m_configFolders(std::move(configFolders))
     , m_chooseFile(defaultFileChooser)
@@ -220,24 +221,24 @@ void TFCadEmpresa::showEvent(QShowEvent *event)
 
 void TFCadEmpresa::FormShow()
 {
-    std::optional<Institution> found;
-    try {
-        found = loadInstitution(m_db);
-    } catch (const db::DbError &e) {
-        messages().error(e.message());
+    if (!openRow()) {
         QMetaObject::invokeMethod(this, &QDialog::reject, Qt::QueuedConnection);
         return;
     }
-    if (!found) {
-        m_row = blankInstitution();
-    } else {
-        m_row = *found;
-        // Nothing of the clearing is stored before "&Confirma".
-        if (registrationClearsSample(m_row, sampleMarkerPresent(m_configFolders)))
-            clearForRegistration(m_row);
+    GNom->setFocus(Qt::OtherFocusReason);
+}
+
+bool TFCadEmpresa::openRow()
+{
+    try {
+        // Nothing of the sample's clearing is stored before "&Confirma".
+        m_row = m_registration.open(sampleMarkerPresent(m_configFolders));
+    } catch (const db::DbError &e) {
+        messages().error(e.message());
+        return false;
     }
     showRow();
-    GNom->setFocus(Qt::OtherFocusReason);
+    return true;
 }
 
 void TFCadEmpresa::showRow()
@@ -378,14 +379,21 @@ void TFCadEmpresa::GLogoClick()
 void TFCadEmpresa::BConfClick()
 {
     const Institution edited = rowFromFields();
-    if (const QString failure = confirmationFailure(edited); !failure.isEmpty()) {
-        messages().error(failure);
+    if (const std::optional<Problem> problem = m_registration.check(edited)) {
+        messages().show(*problem);
         return;
     }
+    db::SaveResult result;
     try {
-        saveInstitution(m_db, edited);
+        result = m_registration.save(edited);
     } catch (const db::DbError &e) {
         messages().error(e.message());
+        return;
+    }
+    if (!result.saved()) {
+        messages().show(*result.problem);
+        if (result.outcome == db::SaveResult::Outcome::ChangedElsewhere)
+            openRow();
         return;
     }
     m_row = edited;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "registers/Institution.h"
+#include "registers/InstitutionRegistration.h"
 
 #include <QDialog>
 #include <QHash>
@@ -41,7 +42,8 @@ private:
 
 // "Cadastro de Empresa": the registration of the institution (EMPRESAS row 1).
 // Nothing is stored before "&Confirma"; closing the screen otherwise discards
-// every change, pictures included.
+// every change, pictures included. A row another workstation changed since the
+// screen opened is not overwritten: the screen says so and shows it as stored.
 class TFCadEmpresa : public QDialog
 {
     Q_OBJECT
@@ -95,12 +97,14 @@ protected:
 private:
     QLineEdit *addField(const QString &name, int maxLength);
     void FormShow();
+    bool openRow();
     void showRow();
     Institution rowFromFields() const;
     void fieldExit(QLineEdit *field);
     QByteArray readChosenFile(const QString &filter);
 
     QSqlDatabase m_db;
+    InstitutionRegistration m_registration;
     QString m_dirHist;
     QStringList m_configFolders;
     FileChooser m_chooseFile;
