@@ -7,8 +7,9 @@
 
   IDs come from a sequence, so they are given in the order the changes were
   made, not the order their transactions commit: a reader of the log keeps
-  looking for an ID it skipped until the transaction that took it commits or
-  is forgotten (see SearchIndex).
+  looking for an ID it skipped until the transaction that took it has
+  finished (see ChangeLogFollower; steps/change_log_transactions.sql adds the
+  writing transaction to each row).
 
   Installed with the schema in new databases and added to databases created
   before it when the program connects.
