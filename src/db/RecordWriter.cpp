@@ -302,29 +302,37 @@ SaveResult RecordWriter::save(const Dependents &dependents)
         const QString where = conditions.join(u" and "_s);
         const QStringList changed = changedColumns();
         QVariant written;
-        if (changed.isEmpty()) {
-            // Nothing to write, but the row must still be there as loaded
-            // while the rows that go with it are written.
-            QSqlQuery lock = run(m_db,
-                u"select %1 from %2 where %3 with lock"_s.arg(m_keyColumn, m_table, where), binds);
-            if (lock.next())
-                written = lock.value(0);
-            lock.finish();
-        } else {
-            QStringList assignments;
-            for (const QString &name : changed) {
-                const int i = m_record.indexOf(name);
-                assignments << u"%1 = :S%2"_s.arg(name).arg(i);
-                binds.push_back({u"S%1"_s.arg(i), m_record.value(i)});
+        try {
+            if (changed.isEmpty()) {
+                // Nothing to write, but the row must still be there as loaded
+                // while the rows that go with it are written.
+                QSqlQuery lock = run(m_db,
+                    u"select %1 from %2 where %3 with lock"_s.arg(m_keyColumn, m_table, where),
+                    binds);
+                if (lock.next())
+                    written = lock.value(0);
+                lock.finish();
+            } else {
+                QStringList assignments;
+                for (const QString &name : changed) {
+                    const int i = m_record.indexOf(name);
+                    assignments << u"%1 = :S%2"_s.arg(name).arg(i);
+                    binds.push_back({u"S%1"_s.arg(i), m_record.value(i)});
+                }
+                // RETURNING gives null when no row matched.
+                QSqlQuery update = run(m_db,
+                    u"update %1 set %2 where %3 returning %4"_s.arg(
+                        m_table, assignments.join(u", "_s), where, m_keyColumn),
+                    binds);
+                if (update.next())
+                    written = update.value(0);
+                update.finish();
             }
-            // RETURNING gives null when no row matched.
-            QSqlQuery update = run(m_db,
-                u"update %1 set %2 where %3 returning %4"_s.arg(
-                    m_table, assignments.join(u", "_s), where, m_keyColumn),
-                binds);
-            if (update.next())
-                written = update.value(0);
-            update.finish();
+        } catch (const DbError &e) {
+            // Another workstation committed a change of the row after this
+            // save's transaction began: changed meanwhile as well.
+            if (!e.message().contains(u"update conflicts with concurrent update"_s))
+                throw;
         }
         if (isNullValue(written))
             return refusal(m_loadedKey);

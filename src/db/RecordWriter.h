@@ -45,7 +45,9 @@ struct SaveResult
 // loaded with: a row another workstation changed or deleted since it was loaded
 // is refused, nothing is written, and the result says which it was. A loaded row
 // saved without any change is locked and compared all the same, so that rows
-// written alongside it (see save()) never outlive it.
+// written alongside it (see save()) never outlive it. A change another
+// workstation commits while the save's own transaction runs (the server's
+// update conflict) is refused as changed.
 //
 // Values are kept in the column's type: numbers as numbers, dates as dates; an
 // empty text given for a number or a date column is null. For deciding what

@@ -251,6 +251,36 @@ private Q_SLOTS:
         }
     }
 
+    // The other workstation commits once the transaction the save runs in has
+    // begun: the server's update conflict is the same refusal.
+    void changeCommittedWhileTheSaveRuns_data()
+    {
+        QTest::addColumn<QString>("here");
+        QTest::newRow("a change here") << u"NOME"_s;
+        QTest::newRow("nothing changed here") << QString();
+    }
+
+    void changeCommittedWhileTheSaveRuns()
+    {
+        QFETCH(QString, here);
+        test::TestDatabase database;
+        const QSqlDatabase db = database.db();
+        addReader7(db);
+        test::OtherWorkstation other(database);
+        RecordWriter reader = readers(db);
+        QVERIFY(reader.load(7));
+        if (!here.isEmpty())
+            reader.setValue(here, u"Escrita Aqui"_s);
+        {
+            db::Transaction operation(db);
+            other.commit(u"update ALUNO set CIDADE = 'Salto' where COD_ALUNO = 7"_s);
+            QCOMPARE(int(reader.save().outcome), int(Outcome::ChangedElsewhere));
+        }
+        const QSqlRecord stored = storedReader(db, 7);
+        QCOMPARE(stored.value(u"NOME"_s).toString(), u"Maria da Conceição"_s);
+        QCOMPARE(stored.value(u"CIDADE"_s).toString(), u"Salto"_s);
+    }
+
     void picturesAreComparedToo()
     {
         test::TestDatabase database;
