@@ -105,8 +105,6 @@ void dropDatabaseFile(const ConnectionTarget &target)
 
 } // namespace
 
-namespace {
-
 QString resourceScript(const QString &path)
 {
     registerSchemaResource();
@@ -115,8 +113,6 @@ QString resourceScript(const QString &path)
         return {};
     return QString::fromUtf8(file.readAll());
 }
-
-} // namespace
 
 QString schemaScript()
 {

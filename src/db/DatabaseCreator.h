@@ -9,6 +9,10 @@ namespace livrana::db {
 // The file name of the database inside its folder.
 inline constexpr auto kDatabaseFileName = "Livrana.gdb";
 
+// A script kept among the program's resources (":/livrana/..."); empty when
+// there is none.
+QString resourceScript(const QString &path);
+
 // The schema the program requires, as kept in the repository.
 QString schemaScript();
 

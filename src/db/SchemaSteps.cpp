@@ -22,6 +22,35 @@ struct Step
     std::function<bool(const QSqlDatabase &db, QString *error)> apply;
 };
 
+QString stepScript(const QString &name)
+{
+    return resourceScript(u":/livrana/steps/"_s + name);
+}
+
+// A step from a script: each statement on its own (one already there from an
+// attempt cut short, or from another workstation's, fails and is passed
+// over), and then `present` (a query giving 1 when the step's objects are all
+// there) decides.
+bool applyScript(const QSqlDatabase &db, const QString &name, const QString &present, QString *error)
+{
+    QString lastError;
+    for (const QString &statement : splitSqlScript(stepScript(name))) {
+        try {
+            Transaction transaction(db);
+            runDirect(db, statement);
+            transaction.commit();
+        } catch (const DbError &e) {
+            lastError = e.message();
+        }
+    }
+    Transaction transaction(db);
+    const bool complete = scalar(db, present).toInt() == 1;
+    transaction.commit();
+    if (!complete && error)
+        *error = lastError.isEmpty() ? u"o passo %1 ficou incompleto."_s.arg(name) : lastError;
+    return complete;
+}
+
 const std::vector<Step> &steps()
 {
     static const std::vector<Step> list = {
@@ -29,6 +58,21 @@ const std::vector<Step> &steps()
         {1, [](const QSqlDatabase &, QString *) { return true; }},
         // 2: the change log of the large registers and P_CHAVES.
         {2, [](const QSqlDatabase &db, QString *error) { return ensureListSupport(db, error); }},
+        // 3: each change-log row records the transaction that wrote it.
+        {3,
+         [](const QSqlDatabase &db, QString *error) {
+             return applyScript(
+                 db, u"change_log_transactions.sql"_s,
+                 u"select iif((select count(*) from RDB$RELATION_FIELDS"
+                 u"  where RDB$RELATION_NAME = 'REG_ALTERACOES' and RDB$FIELD_NAME = 'TRANSACAO') = 1"
+                 u" and (select count(*) from RDB$INDICES where RDB$INDEX_NAME in"
+                 u"  ('IX_REG_ALTERACOES_TRANSACAO', 'IX_REG_ALTERACOES_ID_DESC')) = 2"
+                 u" and (select count(*) from RDB$TRIGGERS where RDB$TRIGGER_NAME in"
+                 u"  ('ALUNO_ALTERACOES', 'FUNCIONARIOS_ALTERACOES', 'BIBL_LIVROS_ALTERACOES')"
+                 u"  and RDB$TRIGGER_SOURCE containing 'CURRENT_TRANSACTION') = 3, 1, 0)"
+                 u" from RDB$DATABASE"_s,
+                 error);
+         }},
     };
     return list;
 }
