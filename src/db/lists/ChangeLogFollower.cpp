@@ -14,6 +14,7 @@ namespace livrana::lists {
 namespace {
 
 constexpr int kGapRangesPerStatement = 20;
+constexpr std::size_t kCommittedPerStatement = 20;
 // Without the transaction column: at a reading, log IDs this far below the
 // highest one are checked for transactions still open.
 constexpr qint64 kLoadLookBack = 1000;
@@ -40,6 +41,19 @@ ChangeLogFollower::Snapshot ChangeLogFollower::snapshot(const QSqlDatabase &db)
     return at;
 }
 
+std::vector<qint64> ChangeLogFollower::transactionsIn(const QSqlDatabase &db, const Window &window)
+{
+    QSqlQuery query = db::run(db,
+        u"select distinct TRANSACAO from REG_ALTERACOES where TRANSACAO >= :DE"
+        u" and TRANSACAO < :ATE and ID <= :ULTIMO"_s,
+        {{u"DE"_s, window.from}, {u"ATE"_s, window.until}, {u"ULTIMO"_s, window.lastId}});
+    std::vector<qint64> transactions;
+    while (query.next())
+        transactions.push_back(query.value(0).toLongLong());
+    query.finish();
+    return transactions;
+}
+
 void ChangeLogFollower::start(const QSqlDatabase &db)
 {
     m_exact = db::exists(db,
@@ -56,13 +70,8 @@ void ChangeLogFollower::start(const QSqlDatabase &db)
         m_highest = highest;
         if (at.horizon < at.reader) {
             Window window {at.horizon, at.reader, highest, {}};
-            QSqlQuery seen = db::run(db,
-                u"select ID from REG_ALTERACOES where TRANSACAO >= :DE"
-                u" and TRANSACAO < :ATE and ID <= :ULTIMO"_s,
-                {{u"DE"_s, window.from}, {u"ATE"_s, window.until}, {u"ULTIMO"_s, window.lastId}});
-            while (seen.next())
-                window.seen.insert(seen.value(0).toLongLong());
-            seen.finish();
+            for (const qint64 transaction : transactionsIn(db, window))
+                window.read.insert(transaction);
             m_window = std::move(window);
         }
         return;
@@ -146,10 +155,17 @@ std::vector<qint64> ChangeLogFollower::follow(const QSqlDatabase &db)
     // the reading's number comes with the rows.
     const bool settling = !m_gaps.empty() || m_window.has_value();
     Snapshot at;
+    std::vector<qint64> committed; // transactions of the window committed meanwhile
     {
         db::Transaction transaction(db);
         if (settling)
             at = snapshot(db);
+        if (m_window) {
+            for (const qint64 number : transactionsIn(db, *m_window)) {
+                if (!m_window->read.contains(number))
+                    committed.push_back(number);
+            }
+        }
         QString sql = u"select ID, TABELA, CHAVE, CURRENT_TRANSACTION"_s
             + (m_exact ? u", TRANSACAO"_s : QString())
             + u" from REG_ALTERACOES where ID > :DEPOIS"_s;
@@ -160,11 +176,20 @@ std::vector<qint64> ChangeLogFollower::follow(const QSqlDatabase &db)
             binds.push_back({u"DE%1"_s.arg(i), ranges[i].first});
             binds.push_back({u"ATE%1"_s.arg(i), ranges[i].second});
         }
-        if (m_window) {
-            sql += u" or (TRANSACAO >= :JANELA_DE and TRANSACAO < :JANELA_ATE"
-                   u" and ID <= :JANELA_ID)"_s;
-            binds.push_back({u"JANELA_DE"_s, m_window->from});
-            binds.push_back({u"JANELA_ATE"_s, m_window->until});
+        if (!committed.empty()) {
+            // Many at once: the whole window, the rows read before skipped.
+            QStringList which;
+            if (committed.size() > kCommittedPerStatement) {
+                which << u"TRANSACAO >= :JANELA_DE and TRANSACAO < :JANELA_ATE"_s;
+                binds.push_back({u"JANELA_DE"_s, m_window->from});
+                binds.push_back({u"JANELA_ATE"_s, m_window->until});
+            } else {
+                for (std::size_t i = 0; i < committed.size(); ++i) {
+                    which << u"TRANSACAO = :T%1"_s.arg(i);
+                    binds.push_back({u"T%1"_s.arg(i), committed[i]});
+                }
+            }
+            sql += u" or (ID <= :JANELA_ID and ("_s + which.join(u" or "_s) + u"))"_s;
             binds.push_back({u"JANELA_ID"_s, m_window->lastId});
         }
         QSqlQuery query = db::run(db, sql, binds);
@@ -178,6 +203,7 @@ std::vector<qint64> ChangeLogFollower::follow(const QSqlDatabase &db)
         transaction.commit();
     }
 
+    const std::unordered_set<qint64> fromWindow(committed.begin(), committed.end());
     std::vector<qint64> keys;
     std::vector<qint64> newIds;
     qint64 highest = m_highest;
@@ -189,9 +215,8 @@ std::vector<qint64> ChangeLogFollower::follow(const QSqlDatabase &db)
             fresh = true;
         } else if (m_gaps.erase(row.id) > 0) {
             fresh = true;
-        } else if (m_window && row.id <= m_window->lastId && row.transaction >= m_window->from
-            && row.transaction < m_window->until) {
-            fresh = m_window->seen.insert(row.id).second;
+        } else if (m_window && row.id <= m_window->lastId) {
+            fresh = fromWindow.contains(row.transaction);
         }
         // Anything else was read before, inside a joined stretch of gaps.
         if (fresh && row.ofTable)
@@ -207,6 +232,7 @@ std::vector<qint64> ChangeLogFollower::follow(const QSqlDatabase &db)
                 ++it;
         }
         if (m_window) {
+            m_window->read.insert(committed.begin(), committed.end());
             m_window->from = std::max(m_window->from, at.horizon);
             if (m_window->from >= m_window->until)
                 m_window.reset();

@@ -54,13 +54,15 @@ public:
 
 private:
     // Rows the transactions [from, until) may still add at IDs up to lastId:
-    // those open when the register was read.
+    // those open when the register was read. A transaction's rows show all
+    // at once, when it commits: a transaction whose rows were read has no
+    // more to come.
     struct Window
     {
         qint64 from = 0;
         qint64 until = 0;
         qint64 lastId = 0;
-        std::unordered_set<qint64> seen; // IDs of these rows already read
+        std::unordered_set<qint64> read; // transactions whose rows were read
     };
     struct Snapshot
     {
@@ -69,6 +71,8 @@ private:
     };
 
     static Snapshot snapshot(const QSqlDatabase &db);
+    // The transactions of the window with rows in the log now.
+    static std::vector<qint64> transactionsIn(const QSqlDatabase &db, const Window &window);
     void noteGapsUpTo(qint64 newHighest, std::vector<qint64> seen, qint64 reader);
     // The gaps as at most a few ranges of IDs (near ones joined).
     std::vector<std::pair<qint64, qint64>> gapRanges() const;
