@@ -20,14 +20,17 @@ namespace livrana::lists {
 //   transaction that had started before the reading that noticed the gap.
 //   The gap is looked for until a later reading starts after every such
 //   transaction has finished (the oldest transaction still active at that
-//   reading's start, its horizon, is past the one that noticed the gap): then
-//   its row, if committed, was in that reading; if not, it was rolled back.
+//   reading's start, its horizon, has reached the one that noticed the gap):
+//   then its row, if committed, was in that reading; if not, it was rolled
+//   back.
 // - When the register is read, transactions still open then may have taken
 //   IDs below the highest one. Each log row records its transaction, so the
-//   rows of the transactions between the horizon and the reading itself are
-//   looked for until a reading's horizon passes the register's.
+//   transactions between the horizon and the reading itself are watched: the
+//   rows of one are read when it shows as committed, until a reading's
+//   horizon passes the register's reading.
 // A log without the transaction column (a database not yet upgraded) is
-// followed as before: at the reading, the last thousand IDs are checked.
+// followed with the gaps alone: at the reading, the last thousand IDs are
+// checked.
 class ChangeLogFollower
 {
 public:
@@ -37,8 +40,8 @@ public:
     // register from the same snapshot. Throws DbError.
     void start(const QSqlDatabase &db);
     // The keys of the register changed since the start or the last call,
-    // sorted, each once; read in a transaction of its own. Throws DbError
-    // (and then starts over with the next reading of the register).
+    // sorted, each once; read in a transaction of its own. Throws DbError,
+    // with what it looks for left as it was.
     std::vector<qint64> follow(const QSqlDatabase &db);
     // Whether the log is behind what was read from it: a copy of the database
     // put back. Throws DbError.
