@@ -1,10 +1,8 @@
+#include "InstitutionFixture.h"
 #include "RecordingMessageService.h"
 #include "TestDatabase.h"
 #include "Typing.h"
 #include "access/Login.h"
-#include "app/BackgroundView.h"
-#include "app/Startup.h"
-#include "app/TFPrincipal.h"
 #include "db/Connection.h"
 #include "db/DbError.h"
 #include "db/Sql.h"
@@ -28,56 +26,13 @@
 
 using namespace Qt::StringLiterals;
 using namespace livrana;
+using namespace livrana::test;
 using registers::Institution;
 using registers::InstitutionField;
 using registers::TFCadEmpresa;
 
 namespace {
 using Kind = MessageService::Kind;
-
-// A registration that passes every check (CNPJ other than the sample's).
-QVariantMap completeValues()
-{
-    return {{u"RAZAO_SOCIAL"_s, u"Escola Municipal Aurora"_s}, {u"FANTASIA"_s, u"EM Aurora"_s},
-        {u"ENDERECO"_s, u"Rua das Flores, 12"_s}, {u"BAIRRO"_s, u"Centro"_s},
-        {u"CIDADE"_s, u"Campinas"_s}, {u"UF"_s, u"SP"_s}, {u"CEP"_s, u"13010000"_s},
-        {u"FONE_1"_s, u"1932221111"_s}, {u"FONE_2"_s, u""_s}, {u"CELULAR"_s, u"19988887777"_s},
-        {u"FAX"_s, u""_s}, {u"CPF"_s, u""_s}, {u"CNPJ"_s, u"11444777000161"_s},
-        {u"INS_ESTADUAL"_s, u""_s}, {u"E_MAIL"_s, u"escola@aurora.sp.gov.br"_s}};
-}
-
-const QStringList kTextColumns = {u"RAZAO_SOCIAL"_s, u"FANTASIA"_s, u"ENDERECO"_s, u"BAIRRO"_s,
-    u"CIDADE"_s, u"UF"_s, u"CEP"_s, u"FONE_1"_s, u"FONE_2"_s, u"CELULAR"_s, u"FAX"_s, u"CPF"_s,
-    u"CNPJ"_s, u"INS_ESTADUAL"_s, u"E_MAIL"_s};
-
-void exec(const QSqlDatabase &db, const QString &sql, const db::Binds &binds = {})
-{
-    db::Transaction transaction(db);
-    db::run(db, sql, binds);
-    transaction.commit();
-}
-
-// Sets columns of the institution row; an invalid QVariant stores null.
-void setColumns(const QSqlDatabase &db, const QVariantMap &values)
-{
-    QStringList assignments;
-    db::Binds binds;
-    for (auto it = values.begin(); it != values.end(); ++it) {
-        assignments << it.key() + u" = :"_s + it.key();
-        binds.emplace_back(it.key(), it.value().isValid() ? it.value() : db::nullText());
-    }
-    exec(db, u"update EMPRESAS set "_s + assignments.join(u", "_s) + u" where COD_EMPRESA = 1"_s,
-        binds);
-}
-
-QVariant stored(const QSqlDatabase &db, const QString &column)
-{
-    db::Transaction transaction(db);
-    const QVariant value
-        = db::scalar(db, u"select "_s + column + u" from EMPRESAS where COD_EMPRESA = 1"_s);
-    transaction.commit();
-    return value;
-}
 
 QVariantMap storedTexts(const QSqlDatabase &db)
 {
@@ -109,26 +64,6 @@ QVariantMap merged(QVariantMap base, const QVariantMap &changes)
     for (auto it = changes.begin(); it != changes.end(); ++it)
         base.insert(it.key(), it.value());
     return base;
-}
-
-QByteArray pictureBytes(const char *format, QSize size = QSize(40, 30))
-{
-    QImage image(size, QImage::Format_RGB32);
-    image.fill(Qt::darkGreen);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, format);
-    return bytes;
-}
-
-QString writeFile(const QTemporaryDir &dir, const QString &name, const QByteArray &bytes)
-{
-    const QString path = dir.filePath(name);
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-        qFatal("Could not write %s", qPrintable(path));
-    return path;
 }
 
 // The registration screen on a fresh database, shown and active.
@@ -165,54 +100,6 @@ struct Screen
     }
 };
 
-// Handles every registration screen that shows while it lives: records the
-// legal name it shows, runs the step, and closes it if the step did not.
-class RegistrationWatcher
-{
-public:
-    explicit RegistrationWatcher(QStringList *events, std::function<void(TFCadEmpresa *)> step = {})
-    {
-        m_timer.setInterval(10);
-        QObject::connect(&m_timer, &QTimer::timeout, &m_timer, [events, step] {
-            auto *screen = qobject_cast<TFCadEmpresa *>(QApplication::activeModalWidget());
-            if (!screen || !screen->isVisible())
-                return;
-            *events << u"registration:"_s + screen->GNom->text();
-            if (step)
-                step(screen);
-            if (screen->isVisible())
-                screen->reject();
-        });
-        m_timer.start();
-    }
-
-private:
-    QTimer m_timer;
-};
-
-// A program folder (LIVRANA_HOME) whose configuration points at a fresh database.
-struct Installation
-{
-    test::TestDatabase database {u"checks"_s};
-    QTemporaryDir home;
-    QTemporaryDir config;
-    test::RecordingMessageService messages;
-
-    Installation()
-    {
-        qputenv("LIVRANA_HOME", home.path().toUtf8());
-        qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
-        writeFile(home, u"Livrana.ini"_s, db::configFileText(QString(), database.folder()));
-    }
-    ~Installation()
-    {
-        QCoreApplication::processEvents();
-        qunsetenv("LIVRANA_HOME");
-        qunsetenv("XDG_CONFIG_HOME");
-        db::closeConnection(QString::fromLatin1(db::kMainConnection));
-    }
-    QSqlDatabase db() const { return database.db(); }
-};
 } // namespace
 
 class TstInstitution : public QObject
@@ -809,94 +696,6 @@ private Q_SLOTS:
 
     // --- the main window ---
 
-    void checkBeforeTheScreensThatNeedIt_data()
-    {
-        QTest::addColumn<QString>("entry");
-        QTest::addColumn<QString>("row"); // missing, complete, sample
-        QTest::addColumn<QString>("operatorName");
-        QTest::addColumn<bool>("answer");
-        QTest::addColumn<QStringList>("events");
-        const QStringList registrationFirst = {u"registration:"_s, u"screen"_s};
-        for (const char *entry :
-            {"Funcionrios1", "Leitores1", "Livros1", "PesqLivros1", "Emprestimos1"})
-            QTest::addRow("%s without institution", entry) << QString::fromLatin1(
-                entry) << u"missing"_s << u"Ana"_s << false << registrationFirst;
-        QTest::newRow("complete") << u"Leitores1"_s << u"complete"_s << u"Ana"_s << false
-                                  << QStringList {u"screen"_s};
-        QTest::newRow("sample kept by Zelora")
-            << u"Livros1"_s << u"sample"_s << u"Zelora"_s << true << QStringList {u"screen"_s};
-        QTest::newRow("sample kept")
-            << u"Emprestimos1"_s << u"sample"_s << u"Ana"_s << false << QStringList {u"screen"_s};
-        QTest::newRow("sample cleared")
-            << u"Funcionrios1"_s << u"sample"_s << u"Ana"_s << true << registrationFirst;
-        QTest::newRow("no check for authors")
-            << u"Autores1"_s << u"missing"_s << u"Ana"_s << false << QStringList {u"screen"_s};
-    }
-    void checkBeforeTheScreensThatNeedIt()
-    {
-        QFETCH(QString, entry);
-        QFETCH(QString, row);
-        QFETCH(QString, operatorName);
-        QFETCH(bool, answer);
-        QFETCH(QStringList, events);
-        Installation installation;
-        if (row == u"missing"_s)
-            exec(installation.db(), u"delete from EMPRESAS"_s);
-        else if (row == u"complete"_s)
-            setColumns(installation.db(), completeValues());
-        app::TFPrincipal window;
-        QVERIFY(window.isConnected());
-        window.context().session.VNomeDoOperador = operatorName;
-        installation.messages.answer({answer});
-        QStringList seen;
-        window.setScreenOpener(entry, [&seen] { seen << u"screen"_s; });
-        RegistrationWatcher watcher(&seen);
-
-        window.menuAction(entry)->trigger();
-        QCOMPARE(seen, events);
-        const bool asked = row == u"sample"_s && operatorName != u"Zelora"_s;
-        QCOMPARE(!installation.messages.entries().isEmpty()
-                && installation.messages.entries().first().kind == Kind::Question,
-            asked);
-    }
-
-    void entryWithoutScreenAfterTheRegistration()
-    {
-        Installation installation;
-        exec(installation.db(), u"delete from EMPRESAS"_s);
-        app::TFPrincipal window;
-        QStringList seen;
-        RegistrationWatcher watcher(&seen);
-        window.menuAction(u"PesqLivros1"_s)->trigger();
-        QCOMPARE(seen, QStringList {u"registration:"_s});
-        QCOMPARE(installation.messages.texts(),
-            QStringList {u"Esta opção ainda não está disponível nesta versão."_s});
-    }
-
-    void registrationFromTheMenuShowsTheNewBackground()
-    {
-        Installation installation;
-        writeFile(installation.home, u"Bancos.INI"_s, "");
-        QTemporaryDir files;
-        const QByteArray jpeg = pictureBytes("JPEG", QSize(64, 48));
-        const QString jpegFile = writeFile(files, u"fundo.jpg"_s, jpeg);
-        app::TFPrincipal window;
-        QVERIFY(window.ImgFrente->picture().size() != QSize(64, 48));
-        QStringList seen;
-        RegistrationWatcher watcher(&seen, [&](TFCadEmpresa *screen) {
-            screen->setFileChooser([&](QWidget *, const QString &) { return jpegFile; });
-            screen->IFundoClick();
-            screen->BConf->click();
-        });
-
-        window.menuAction(u"MnPBBag011001"_s)->trigger();
-        QCOMPARE(seen, QStringList {u"registration:Biblioteca Zelora"_s});
-        QCOMPARE(installation.messages.texts(), QStringList {u"Gravado com sucesso!!!"_s});
-        QCOMPARE(window.ImgFrente->picture().size(), QSize(64, 48));
-        QFile cached(window.context().DirHist + u"ImgFrente.jpg"_s);
-        QVERIFY(cached.open(QIODevice::ReadOnly));
-        QCOMPARE(cached.readAll(), jpeg);
-    }
 };
 
 QTEST_MAIN(TstInstitution)
