@@ -7,7 +7,7 @@
 set -uo pipefail
 
 ROOT="${1:-$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/src}"
-CORE=(db access registers collection reports admin)
+CORE=(db access registers collection circulation reports admin)
 QT_INCLUDE="$(dirname "$(find /usr/include -maxdepth 3 -type d -name QtWidgets -print -quit 2>/dev/null)")"
 
 # The class headers of the widget modules (QWidget, QDialog, QPrinter, ...).
