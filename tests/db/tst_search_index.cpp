@@ -15,16 +15,10 @@
 #include "db/lists/TextMatch.h"
 #include "registers/Readers.h"
 
-#include <QFile>
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
 using namespace livrana;
-
-static void initSchemaResource()
-{
-    Q_INIT_RESOURCE(schema);
-}
 
 namespace {
 
@@ -111,35 +105,23 @@ bool logRecordsTransactions(const QSqlDatabase &db)
     return present;
 }
 
-// The change log with or without the transaction of each row. Without: as
-// list_support.sql made it, a database the schema step has not reached.
-// With: the step's script applied here as long as the template database
-// lacks it (once the step is among the schema steps, nothing is left to do).
-void setLogRecordsTransactions(const QSqlDatabase &db, bool records)
+// The change log as list_support.sql made it, without the transaction of
+// each row: a database the schema step has not reached.
+void dropLogTransactions(const QSqlDatabase &db)
 {
-    if (logRecordsTransactions(db) == records)
-        return;
     QStringList statements;
-    if (records) {
-        initSchemaResource();
-        QFile script(u":/livrana/steps/change_log_transactions.sql"_s);
-        QVERIFY(script.open(QIODevice::ReadOnly));
-        statements = db::splitSqlScript(QString::fromUtf8(script.readAll()));
-    } else {
-        for (const QString &statement : db::splitSqlScript(db::listSupportScript())) {
-            if (statement.startsWith(u"CREATE TRIGGER"_s))
-                statements << u"CREATE OR ALTER TRIGGER"_s + statement.mid(14);
-        }
-        statements << u"DROP INDEX IX_REG_ALTERACOES_TRANSACAO"_s
-                   << u"DROP INDEX IX_REG_ALTERACOES_ID_DESC"_s
-                   << u"ALTER TABLE REG_ALTERACOES DROP TRANSACAO"_s;
+    for (const QString &statement : db::splitSqlScript(db::listSupportScript())) {
+        if (statement.startsWith(u"CREATE TRIGGER"_s))
+            statements << u"CREATE OR ALTER TRIGGER"_s + statement.mid(14);
     }
+    statements << u"DROP INDEX IX_REG_ALTERACOES_TRANSACAO"_s
+               << u"DROP INDEX IX_REG_ALTERACOES_ID_DESC"_s
+               << u"ALTER TABLE REG_ALTERACOES DROP TRANSACAO"_s;
     for (const QString &statement : std::as_const(statements)) {
         db::Transaction transaction(db);
         db::runDirect(db, statement);
         transaction.commit();
     }
-    QCOMPARE(logRecordsTransactions(db), records);
 }
 
 const QStringList kTexts = {QString(), u"a"_s, u"ANA"_s, u"ana"_s, u"ál"_s, u"Á"_s, u"ã"_s,
@@ -331,7 +313,9 @@ void TestSearchIndex::changesCommittedOutOfOrderAreNotLost()
 {
     QFETCH(bool, recordsTransactions);
     test::TestDatabase database;
-    setLogRecordsTransactions(database.db(), recordsTransactions);
+    if (!recordsTransactions)
+        dropLogTransactions(database.db());
+    QCOMPARE(logRecordsTransactions(database.db()), recordsTransactions);
     const QSqlDatabase first = database.openSecondConnection(u"first"_s);
     const QSqlDatabase second = database.openSecondConnection(u"second"_s);
     const lists::ListQueryDescription query = registers::readersQuery();
@@ -407,7 +391,7 @@ void TestSearchIndex::followsATransactionLeftOpenAcrossManyChanges()
 {
     test::TestDatabase database;
     const QSqlDatabase db = database.db();
-    setLogRecordsTransactions(db, true);
+    QVERIFY(logRecordsTransactions(db));
     addReaders(db);
     const QSqlDatabase slow = database.openSecondConnection(u"slow"_s);
     const QSqlDatabase busy = database.openSecondConnection(u"busy"_s);
