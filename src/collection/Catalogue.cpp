@@ -17,23 +17,19 @@ namespace livrana::collection {
 
 namespace {
 
-struct CodeTableNames
+const registers::CodeTableDescription &tableOf(CodeTableKind kind)
 {
-    QString table;
-    QString key;
-    QString name;
-    QString sequence;
-};
-
-const CodeTableNames &namesOf(CodeTableKind kind)
-{
-    static const CodeTableNames tables[] = {
-        {u"AUTORES"_s, u"COD_AUTOR"_s, u"NOM_AUTOR"_s, u"GEN_AUTORES_ID"_s},
-        {u"CLASSLITERARIA"_s, u"COD_CLASSLIT"_s, u"NOM_CLASS"_s, u"GEN_CLASSLITERARIA_ID"_s},
-        {u"EDITORAS"_s, u"COD_EDITORA"_s, u"NOM_EDITORA"_s, u"GEN_EDITORAS_ID"_s},
-        {u"IDIOMAS"_s, u"COD_IDIOMA"_s, u"IDIOMA"_s, u"GEN_IDIOMAS_ID"_s},
-    };
-    return tables[int(kind)];
+    switch (kind) {
+    case CodeTableKind::Authors:
+        return registers::authorsTable();
+    case CodeTableKind::LiteraryClasses:
+        return registers::literaryClassesTable();
+    case CodeTableKind::Publishers:
+        return registers::publishersTable();
+    case CodeTableKind::Languages:
+        break;
+    }
+    return registers::languagesTable();
 }
 
 // The title's text column that names each code table.
@@ -175,17 +171,11 @@ qint64 codeForName(const QSqlDatabase &db, CodeTableKind kind, const QString &na
     const QString wanted = name.trimmed();
     if (wanted.isEmpty())
         return 0;
-    const CodeTableNames &t = namesOf(kind);
-    // upper(name) is the expression of the table's index.
-    const QVariant found = db::scalar(
-        db, u"select min(%1) from %2 where upper(%3) = upper(:NOME)"_s.arg(t.key, t.table, t.name),
-        {{u"NOME"_s, wanted}});
-    if (found.isValid() && !found.isNull())
-        return found.toLongLong();
-    const int width = db::characterWidths(db, t.table).value(t.name, int(wanted.size()));
-    const qint64 code = db::insertReturning(
-        db, u"insert into %1 (%2, %3) values (0, :NOME) returning %2"_s.arg(t.table, t.key, t.name),
-        {{u"NOME"_s, db::cutToWidth(wanted, width)}});
+    const registers::CodeTableDescription &table = tableOf(kind);
+    if (const auto found = registers::codeOfName(db, table, wanted, registers::NameMatch::IgnoringCase))
+        return *found;
+    const int width = db::characterWidths(db, table.table).value(table.nameColumn, int(wanted.size()));
+    const qint64 code = registers::insertCodeRow(db, table, 0, db::cutToWidth(wanted, width));
     if (created)
         *created = true;
     return code;
@@ -339,8 +329,8 @@ RepairResult repairCatalogue(const QSqlDatabase &db, const RepairProgress &progr
         db::Transaction transaction(db);
         // Sequences first: rows added to the code tables take their keys there.
         for (const Link &link : kLinks) {
-            const CodeTableNames &t = namesOf(link.kind);
-            db::alignSequence(db, t.sequence, t.key, t.table);
+            const registers::CodeTableDescription &table = tableOf(link.kind);
+            db::alignSequence(db, table.sequence, table.codeColumn, table.table);
         }
         QSqlQuery query = db::run(db, u"select COD_LIVRO, AUTOR, GENERO, EDITORA, IDIOMA "
                                       u"from BIBL_LIVROS where COD_AUTOR=0 Order By Nome"_s);
@@ -378,7 +368,7 @@ RepairResult repairCatalogue(const QSqlDatabase &db, const RepairProgress &progr
                 const qint64 code = codeForName(db, kLinks[i].kind, title.names.at(qsizetype(i)), &added);
                 created += added ? 1 : 0;
                 if (code > 0) {
-                    const QString key = namesOf(kLinks[i].kind).key;
+                    const QString key = tableOf(kLinks[i].kind).codeColumn;
                     assignments << u"%1 = :%1"_s.arg(key);
                     binds.push_back({key, code});
                 }

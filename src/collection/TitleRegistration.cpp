@@ -1,5 +1,7 @@
 #include "TitleRegistration.h"
 
+#include "registers/CodeTables.h"
+
 #include "Catalogue.h"
 #include "TitleRecord.h"
 #include "db/Sql.h"
@@ -18,32 +20,28 @@ struct CodedColumn
 {
     QString codeColumn; // in BIBL_LIVROS
     QString nameColumn; // in BIBL_LIVROS
-    QString nameStatement; // the name of code :CODIGO
+    const registers::CodeTableDescription &table;
     const QString &missing;
 };
 
 const QList<CodedColumn> &codedColumns()
 {
     static const QList<CodedColumn> columns = {
-        {u"COD_AUTOR"_s, u"AUTOR"_s, u"select NOM_AUTOR from AUTORES where COD_AUTOR = :CODIGO"_s,
-            kAuthorMissing},
-        {u"COD_CLASSLIT"_s, u"GENERO"_s,
-            u"select NOM_CLASS from CLASSLITERARIA where COD_CLASSLIT = :CODIGO"_s, kClassMissing},
-        {u"COD_EDITORA"_s, u"EDITORA"_s,
-            u"select NOM_EDITORA from EDITORAS where COD_EDITORA = :CODIGO"_s, kPublisherMissing},
-        {u"COD_IDIOMA"_s, u"IDIOMA"_s, u"select IDIOMA from IDIOMAS where COD_IDIOMA = :CODIGO"_s,
-            kLanguageMissing},
+        {u"COD_AUTOR"_s, u"AUTOR"_s, registers::authorsTable(), kAuthorMissing},
+        {u"COD_CLASSLIT"_s, u"GENERO"_s, registers::literaryClassesTable(), kClassMissing},
+        {u"COD_EDITORA"_s, u"EDITORA"_s, registers::publishersTable(), kPublisherMissing},
+        {u"COD_IDIOMA"_s, u"IDIOMA"_s, registers::languagesTable(), kLanguageMissing},
     };
     return columns;
 }
 
-TitleRegistration::Entries entriesOf(const QSqlDatabase &db, const QString &sql)
+// The rows of a code table in name order, as (name, code) entries.
+TitleRegistration::Entries entriesOf(
+    const QSqlDatabase &db, const registers::CodeTableDescription &table)
 {
     TitleRegistration::Entries entries;
-    QSqlQuery query = db::run(db, sql);
-    while (query.next())
-        entries.append({query.value(1).toString(), QString::number(query.value(0).toLongLong())});
-    query.finish();
+    for (const registers::CodeRow &row : registers::loadCodeTable(db, table, QString(), true))
+        entries.append({row.name, QString::number(row.code.toLongLong())});
     return entries;
 }
 
@@ -65,13 +63,10 @@ TitleRegistration::Choices TitleRegistration::choices() const
     const QSqlDatabase db = m_record.database();
     db::Transaction transaction(db);
     Choices choices;
-    choices.languages = entriesOf(db, u"Select COD_IDIOMA,IDIOMA from IDIOMAS order By IDIOMA"_s);
-    choices.authors
-        = entriesOf(db, u"Select COD_AUTOR,NOM_AUTOR from AUTORES order By NOM_AUTOR"_s);
-    choices.classes
-        = entriesOf(db, u"Select COD_CLASSLIT,NOM_CLASS from CLASSLITERARIA order By NOM_CLASS"_s);
-    choices.publishers
-        = entriesOf(db, u"Select COD_EDITORA,NOM_EDITORA from EDITORAS order By NOM_EDITORA"_s);
+    choices.languages = entriesOf(db, registers::languagesTable());
+    choices.authors = entriesOf(db, registers::authorsTable());
+    choices.classes = entriesOf(db, registers::literaryClassesTable());
+    choices.publishers = entriesOf(db, registers::publishersTable());
     transaction.commit();
     return choices;
 }
@@ -133,12 +128,12 @@ std::optional<Problem> TitleRegistration::check()
         db::Transaction transaction(db);
         for (const CodedColumn &coded : codedColumns()) {
             const QVariant code = m_record.value(coded.codeColumn);
-            const QVariant name = code.isNull() || code.toLongLong() <= 0
-                ? QVariant()
-                : db::scalar(db, coded.nameStatement, {{u"CODIGO"_s, code}});
-            if (!name.isValid())
+            const std::optional<QString> name = code.isNull() || code.toLongLong() <= 0
+                ? std::nullopt
+                : registers::nameOfCode(db, coded.table, code);
+            if (!name)
                 return Problem::error(coded.missing, coded.codeColumn);
-            names << name.toString();
+            names << *name;
         }
         transaction.commit();
     }

@@ -29,6 +29,19 @@ std::optional<qint64> codeOfName(
     return found.toLongLong();
 }
 
+std::optional<QString> nameOfCode(
+    const QSqlDatabase &db, const CodeTableDescription &table, const QVariant &code)
+{
+    QSqlQuery query = db::run(db,
+        u"select %1 from %2 where %3 = :COD"_s.arg(table.nameColumn, table.table, table.codeColumn),
+        {{u"COD"_s, code}});
+    std::optional<QString> name;
+    if (query.next())
+        name = query.value(0).toString();
+    query.finish();
+    return name;
+}
+
 qint64 insertCodeRow(const QSqlDatabase &db, const CodeTableDescription &table,
     const QVariant &code, const QString &name)
 {

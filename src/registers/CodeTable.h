@@ -48,6 +48,10 @@ enum class NameMatch {
 // transaction. Throws DbError.
 std::optional<qint64> codeOfName(const QSqlDatabase &db, const CodeTableDescription &table,
     const QString &name, NameMatch match);
+// The name of the row with this code, or nothing. Runs in the caller's
+// transaction. Throws DbError.
+std::optional<QString> nameOfCode(
+    const QSqlDatabase &db, const CodeTableDescription &table, const QVariant &code);
 // Adds a row and gives back its code; code 0 (or null) lets the database
 // assign the next one. Runs in the caller's transaction. Throws DbError.
 qint64 insertCodeRow(const QSqlDatabase &db, const CodeTableDescription &table,
