@@ -39,7 +39,8 @@ public:
         for (qsizetype i = 1; i < arguments.size(); ++i) {
             const QString name = arguments.at(i);
             bool ok = false;
-            const qint64 value = i + 1 < arguments.size() ? arguments.at(i + 1).toLongLong(&ok) : -1;
+            const qint64 value
+                = i + 1 < arguments.size() ? arguments.at(i + 1).toLongLong(&ok) : -1;
             if (!name.startsWith(u"--"_s) || !m_values.contains(name.mid(2)) || !ok || value < 0) {
                 out() << u"Uso: "_s << usage << u'\n';
                 out().flush();
@@ -118,9 +119,16 @@ private:
 
 inline QString describe(const db::DemoCounts &c)
 {
-    return u"%1 títulos, %2 exemplares, %3 leitores, %4 funcionários, %5 empréstimos (%6 em aberto), "
-           u"%7 renovações, %8 reservas"_s.arg(c.titles).arg(c.copies).arg(c.readers).arg(c.employees)
-        .arg(c.loans).arg(c.openLoans).arg(c.renewals).arg(c.reservations);
+    return u"%1 títulos, %2 exemplares, %3 leitores, %4 funcionários, %5 empréstimos (%6 em "
+           u"aberto), "
+           u"%7 renovações, %8 reservas"_s.arg(c.titles)
+               .arg(c.copies)
+               .arg(c.readers)
+               .arg(c.employees)
+               .arg(c.loans)
+               .arg(c.openLoans)
+               .arg(c.renewals)
+               .arg(c.reservations);
 }
 
 // Seeds the database and prints how long it took and what it wrote.

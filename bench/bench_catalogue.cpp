@@ -24,21 +24,21 @@ void timeRepair(const QSqlDatabase &db, const QString &name)
     QElapsedTimer timer;
     timer.start();
     int total = 0;
-    const collection::RepairResult result
-        = collection::repairCatalogue(db, [&total](int, int all) {
-              total = all;
-              return true;
-          });
-    bench::out() << name
-                 << u": %1 ms (%2 passos nas duas passagens, %3 ligados, %4 nomes criados, %5 títulos "
-                    u"completados, %6 exemplares criados, %7 falhas)\n"_s
-                        .arg(bench::elapsedMs(timer), 0, 'f', 0)
-                        .arg(total)
-                        .arg(result.titlesLinked)
-                        .arg(result.namesCreated)
-                        .arg(result.titlesCompleted)
-                        .arg(result.copiesCreated)
-                        .arg(result.failures);
+    const collection::RepairResult result = collection::repairCatalogue(db, [&total](int, int all) {
+        total = all;
+        return true;
+    });
+    bench::out()
+        << name
+        << u": %1 ms (%2 passos nas duas passagens, %3 ligados, %4 nomes criados, %5 títulos "
+           u"completados, %6 exemplares criados, %7 falhas)\n"_s
+               .arg(bench::elapsedMs(timer), 0, 'f', 0)
+               .arg(total)
+               .arg(result.titlesLinked)
+               .arg(result.namesCreated)
+               .arg(result.titlesCompleted)
+               .arg(result.copiesCreated)
+               .arg(result.failures);
     bench::out().flush();
 }
 
@@ -47,10 +47,9 @@ void timeRepair(const QSqlDatabase &db, const QString &name)
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
-    const bench::Options options(
-        QCoreApplication::arguments(),
+    const bench::Options options(QCoreApplication::arguments(),
         {{u"titles"_s, 100'000}, {u"runs"_s, 20}, {u"seed"_s, 1}, {u"damaged-every"_s, 10},
-         {u"repair"_s, 1}, {u"loads"_s, 3}},
+            {u"repair"_s, 1}, {u"loads"_s, 3}},
         u"bench_catalogue [--titles N] [--runs N] [--seed N] [--damaged-every N] [--repair 0|1] [--loads N]"_s);
 
     bench::ScratchDatabase database(u"bench-catalogue"_s);
@@ -74,8 +73,10 @@ int main(int argc, char *argv[])
         lists::SearchIndex index(query);
         index.load(db);
         index.search(query, opening);
-        bench::out() << u"memória do índice do acervo (residente, antes e depois): %1 MB -> %2 MB\n"_s
-                            .arg(before, 0, 'f', 1).arg(bench::residentMemoryMb(), 0, 'f', 1);
+        bench::out()
+            << u"memória do índice do acervo (residente, antes e depois): %1 MB -> %2 MB\n"_s
+                   .arg(before, 0, 'f', 1)
+                   .arg(bench::residentMemoryMb(), 0, 'f', 1);
         bench::Timings loads;
         for (int run = 0; run < options.value(u"loads"_s); ++run) {
             QElapsedTimer timer;
@@ -86,11 +87,12 @@ int main(int argc, char *argv[])
             loads.ms.push_back(bench::elapsedMs(timer));
         }
         bench::out() << u"leitura do acervo ao abrir a lista (e ordem inicial): mediana %1 ms, "
-                        u"máx %2 ms\n"_s.arg(loads.median(), 0, 'f', 1).arg(loads.max(), 0, 'f', 1);
+                        u"máx %2 ms\n"_s.arg(loads.median(), 0, 'f', 1)
+                            .arg(loads.max(), 0, 'f', 1);
 
         // Letters typed one by one, as the search field runs them.
-        const QStringList texts = {u"r"_s, u"ro"_s, u"ros"_s, u"rosa"_s, u"9"_s, u"97"_s,
-                                   u"zzzz"_s, QString()};
+        const QStringList texts
+            = {u"r"_s, u"ro"_s, u"ros"_s, u"rosa"_s, u"9"_s, u"97"_s, u"zzzz"_s, QString()};
         lists::PagedQueryModel model;
         for (const QString &text : texts) {
             bench::Timings timings;
@@ -119,10 +121,11 @@ int main(int argc, char *argv[])
         {
             db::Transaction t(db);
             db::run(db, u"update BIBL_LIVROS set COD_AUTOR = 0 where mod(COD_LIVRO, :N) = 0"_s,
-                    {{u"N"_s, every}});
-            db::run(db, u"delete from BIBL_LIVR_EX where COD_EXEMPLAR = 1 and "
-                        u"mod(COD_LIVRO, :N) = 0"_s,
-                    {{u"N"_s, every}});
+                {{u"N"_s, every}});
+            db::run(db,
+                u"delete from BIBL_LIVR_EX where COD_EXEMPLAR = 1 and "
+                u"mod(COD_LIVRO, :N) = 0"_s,
+                {{u"N"_s, every}});
             t.commit();
         }
         timeRepair(db, u"reparo, 1 em %1 títulos sem códigos e sem o exemplar 1"_s.arg(every));

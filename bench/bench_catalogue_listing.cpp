@@ -19,7 +19,7 @@ namespace {
 
 double peakMemoryMb()
 {
-    rusage usage{};
+    rusage usage {};
     getrusage(RUSAGE_SELF, &usage);
     return double(usage.ru_maxrss) / 1024.0; // kilobytes on Linux
 }
@@ -32,8 +32,8 @@ int main(int argc, char *argv[])
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     const bench::Options options(QCoreApplication::arguments(),
-                                 {{u"titles"_s, 10'000}, {u"runs"_s, 3}, {u"seed"_s, 1}},
-                                 u"bench_catalogue_listing [--titles N] [--runs N] [--seed N]"_s);
+        {{u"titles"_s, 10'000}, {u"runs"_s, 3}, {u"seed"_s, 1}},
+        u"bench_catalogue_listing [--titles N] [--runs N] [--seed N]"_s);
 
     bench::ScratchDatabase database(u"bench-catalogue-listing"_s);
     const QSqlDatabase db = database.db();
@@ -73,11 +73,12 @@ int main(int argc, char *argv[])
             pages = int(report.pages.size());
             rows = titles.size();
         }
-        bench::out() << u"%1 titles, %2 pages, PDF %3 KB\n"_s.arg(rows).arg(pages)
-                            .arg(QFileInfo(pdf).size() / 1024);
+        bench::out() << u"%1 titles, %2 pages, PDF %3 KB\n"_s.arg(rows).arg(pages).arg(
+            QFileInfo(pdf).size() / 1024);
         const auto line = [](const QString &name, const bench::Timings &t) {
             bench::out() << u"%1: median %2 ms, max %3 ms\n"_s.arg(name, -22)
-                                .arg(t.median(), 0, 'f', 0).arg(t.max(), 0, 'f', 0);
+                                .arg(t.median(), 0, 'f', 0)
+                                .arg(t.max(), 0, 'f', 0);
         };
         line(u"read rows"_s, read);
         line(u"lay out"_s, layout);

@@ -48,19 +48,19 @@ struct Variant
 
 // Runs every variant over the month that starts on `first`, each run in a
 // transaction of its own, fetching the first `rows` rows.
-void timeMonth(const QSqlDatabase &db, const QList<Variant> &variants, const QDate &first, int runs,
-               int rows)
+void timeMonth(
+    const QSqlDatabase &db, const QList<Variant> &variants, const QDate &first, int runs, int rows)
 {
     const QDate last = first.addMonths(1).addDays(-1);
     {
         db::Transaction t(db);
-        const qint64 inMonth =
-            db::scalar(db, u"select count(*) from BIBL_LOCACOES where DATA between :INI and :FIM"_s,
-                       {{u"INI"_s, first}, {u"FIM"_s, last}})
-                .toLongLong();
+        const qint64 inMonth = db::scalar(db,
+            u"select count(*) from BIBL_LOCACOES where DATA between :INI and :FIM"_s,
+            {{u"INI"_s, first},
+                {u"FIM"_s, last}}).toLongLong();
         t.commit();
-        bench::out() << u"\nmonth %1 to %2: %3 loans\n"_s.arg(first.toString(Qt::ISODate),
-                                                             last.toString(Qt::ISODate))
+        bench::out() << u"\nmonth %1 to %2: %3 loans\n"_s
+                            .arg(first.toString(Qt::ISODate), last.toString(Qt::ISODate))
                             .arg(inMonth);
     }
     for (const Variant &variant : variants) {
@@ -84,11 +84,12 @@ void timeMonth(const QSqlDatabase &db, const QList<Variant> &variants, const QDa
             query.finish();
             t.commit();
         }
-        bench::out() << variant.name << u": median %1 ms, max %2 ms over %3 runs, %4 rows\n"_s
-                                            .arg(timings.median(), 0, 'f', 2)
-                                            .arg(timings.max(), 0, 'f', 2)
-                                            .arg(timings.ms.size())
-                                            .arg(fetched)
+        bench::out() << variant.name
+                     << u": median %1 ms, max %2 ms over %3 runs, %4 rows\n"_s
+                            .arg(timings.median(), 0, 'f', 2)
+                            .arg(timings.max(), 0, 'f', 2)
+                            .arg(timings.ms.size())
+                            .arg(fetched)
                      << u"  "_s << plan << u'\n';
         bench::out().flush();
     }
@@ -99,11 +100,10 @@ void timeMonth(const QSqlDatabase &db, const QList<Variant> &variants, const QDa
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
-    const bench::Options options(
-        QCoreApplication::arguments(),
+    const bench::Options options(QCoreApplication::arguments(),
         {{u"titles"_s, 20'000}, {u"readers"_s, 5'000}, {u"employees"_s, 100},
-         {u"loans"_s, 1'000'000}, {u"runs"_s, 20}, {u"rows"_s, 50}, {u"months-back"_s, 6},
-         {u"seed"_s, 1}},
+            {u"loans"_s, 1'000'000}, {u"runs"_s, 20}, {u"rows"_s, 50}, {u"months-back"_s, 6},
+            {u"seed"_s, 1}},
         u"bench_loan_register [--titles N] [--readers N] [--employees N] [--loans N] [--runs N] "
         u"[--rows N] [--months-back N] [--seed N]"_s);
 
@@ -136,11 +136,11 @@ int main(int argc, char *argv[])
     }
     beforeAll = beforeAll.isValid() ? beforeAll.addMonths(-2) : thisMonth.addYears(-5);
     const QList<QDate> months = {thisMonth.addMonths(-options.value(u"months-back"_s)), thisMonth,
-                                 QDate(beforeAll.year(), beforeAll.month(), 1)};
+        QDate(beforeAll.year(), beforeAll.month(), 1)};
 
-    const QString search =
-        u" and (upper(coalesce(NOME,'')||coalesce(SEQUENCIA,'')||coalesce(NOME_LIVRO,'')||"
-        u"coalesce(OBSERVACAO,'')||coalesce(COD_BARRAS,'')||coalesce(ATRASO,'')) like upper(:txt))"_s;
+    const QString search
+        = u" and (upper(coalesce(NOME,'')||coalesce(SEQUENCIA,'')||coalesce(NOME_LIVRO,'')||"
+          u"coalesce(OBSERVACAO,'')||coalesce(COD_BARRAS,'')||coalesce(ATRASO,'')) like upper(:txt))"_s;
     const QString listing = u"select * from P_RELLOCACOES where Data between :ini and :fim"_s;
     const QList<Variant> variants = {
         {u"register"_s, listing + u" order by SEQUENCIA"_s, false},

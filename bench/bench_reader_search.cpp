@@ -43,7 +43,8 @@ int main(int argc, char *argv[])
     lists::SearchIndex index(readers);
     index.load(database.db());
     bench::out() << u"Memória do índice (residente, antes e depois): %1 MB -> %2 MB\n"_s
-                        .arg(before, 0, 'f', 1).arg(bench::residentMemoryMb(), 0, 'f', 1);
+                        .arg(before, 0, 'f', 1)
+                        .arg(bench::residentMemoryMb(), 0, 'f', 1);
     bench::Timings loads;
     for (int round = 0; round < 3; ++round) {
         QElapsedTimer timer;
@@ -53,8 +54,8 @@ int main(int argc, char *argv[])
         loads.ms.push_back(bench::elapsedMs(timer));
     }
     bench::out() << u"Leitura do cadastro ao abrir a lista: mediana %1 ms, máximo %2 ms\n"_s
-                        .arg(loads.median(), 0, 'f', 1).arg(loads.max(), 0, 'f', 1);
-
+                        .arg(loads.median(), 0, 'f', 1)
+                        .arg(loads.max(), 0, 'f', 1);
 
     const QStringList words = {u"maria"_s, u"silva"_s, u"23"_s, u"são paulo"_s, u"xyz"_s};
     bench::Timings all;
@@ -71,14 +72,20 @@ int main(int argc, char *argv[])
                 const double ms = bench::elapsedMs(timer);
                 all.ms.push_back(ms);
                 if (round == 0)
-                    bench::out() << u"  \"%1\": %2 leitores, %3 linhas lidas, %4 ms\n"_s.arg(word.left(typed))
-                                        .arg(count).arg(model.rowCount()).arg(ms, 0, 'f', 1);
+                    bench::out() << u"  \"%1\": %2 leitores, %3 linhas lidas, %4 ms\n"_s
+                                        .arg(word.left(typed))
+                                        .arg(count)
+                                        .arg(model.rowCount())
+                                        .arg(ms, 0, 'f', 1);
             }
         }
     }
-    bench::out() << u"Tecla (contagem + primeira tela) sobre %1 leitores: mediana %2 ms, máximo %3 ms "
-                    u"em %4 medições\n"_s.arg(counts.readers)
-                        .arg(all.median(), 0, 'f', 1).arg(all.max(), 0, 'f', 1).arg(all.ms.size());
+    bench::out()
+        << u"Tecla (contagem + primeira tela) sobre %1 leitores: mediana %2 ms, máximo %3 ms "
+           u"em %4 medições\n"_s.arg(counts.readers)
+               .arg(all.median(), 0, 'f', 1)
+               .arg(all.max(), 0, 'f', 1)
+               .arg(all.ms.size());
 
     const int changes = std::min(options.value(u"open-changes"_s), int(counts.readers) - 1);
     if (changes <= 0)

@@ -10,10 +10,9 @@ using namespace livrana;
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
-    const bench::Options options(
-        QCoreApplication::arguments(),
+    const bench::Options options(QCoreApplication::arguments(),
         {{u"titles"_s, 100'000}, {u"readers"_s, 5'000}, {u"employees"_s, 100}, {u"loans"_s, 20'000},
-         {u"runs"_s, 3}, {u"seed"_s, 1}},
+            {u"runs"_s, 3}, {u"seed"_s, 1}},
         u"bench_seed [--titles N] [--readers N] [--employees N] [--loans N] [--runs N] [--seed N]"_s);
 
     db::DemoSize size;
@@ -31,7 +30,8 @@ int main(int argc, char *argv[])
         try {
             const db::DemoCounts counts = db::seedDemo(database.db(), size);
             seeding.ms.push_back(bench::elapsedMs(timer));
-            bench::out() << u"run %1: %2 ms (%3)\n"_s.arg(run + 1).arg(seeding.ms.back(), 0, 'f', 0)
+            bench::out() << u"run %1: %2 ms (%3)\n"_s.arg(run + 1)
+                                .arg(seeding.ms.back(), 0, 'f', 0)
                                 .arg(bench::describe(counts));
         } catch (const db::DbError &e) {
             bench::out() << e.message() << u'\n';

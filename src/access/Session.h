@@ -11,8 +11,8 @@ struct SessionIdentity
     QString VNomeDoOperador;
     int Perfil = 0;
     bool Master = true;
-    int CodFun = 0;      // the employee linked to the user; 1 when none
-    QString NomeFun;     // that employee's name; "Não Cadastrado" when none
+    int CodFun = 0; // the employee linked to the user; 1 when none
+    QString NomeFun; // that employee's name; "Não Cadastrado" when none
 };
 
 // "USUARIO: 012 Rui": user codes are shown with at least three digits.

@@ -20,21 +20,21 @@ struct SessionContext
     QString connectionName;
     QSqlDatabase database() const { return QSqlDatabase::database(connectionName, false); }
 
-    QString Sistema;      // the system identifier, base name of its files
-    QString DirAplic;     // the program folder, ending in the separator
-    QString DirHist;      // DirAplic + "Historico" + separator
-    QString Versao;       // the version shown in the status bar
+    QString Sistema; // the system identifier, base name of its files
+    QString DirAplic; // the program folder, ending in the separator
+    QString DirHist; // DirAplic + "Historico" + separator
+    QString Versao; // the version shown in the status bar
     int Cod_Executavel = 1;
     QString Nom_Exec1;
     QString Nom_Exec2;
 
-    QDate DtaTrab;        // the working date: loans and new rows are dated with it
+    QDate DtaTrab; // the working date: loans and new rows are dated with it
     SessionIdentity session;
-    QString NomeNetHost;  // the workstation, as the session log records it
+    QString NomeNetHost; // the workstation, as the session log records it
     QString NomeNetUser;
 
     QSqlRecord institution; // the EMPRESAS row (empty when missing)
-    QString Dono;           // its legal name, or "Biblioteca"
+    QString Dono; // its legal name, or "Biblioteca"
 
     QString Aspas; // PARAMETROS.ASPAS_SIMPLES: characters removed from titles
 

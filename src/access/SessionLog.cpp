@@ -22,7 +22,8 @@ QString localIPv4()
     const auto interfaces = QNetworkInterface::allInterfaces();
     for (const QNetworkInterface &interface : interfaces) {
         const auto flags = interface.flags();
-        if (!flags.testFlag(QNetworkInterface::IsUp) || !flags.testFlag(QNetworkInterface::IsRunning))
+        if (!flags.testFlag(QNetworkInterface::IsUp)
+            || !flags.testFlag(QNetworkInterface::IsRunning))
             continue;
         for (const QNetworkAddressEntry &entry : interface.addressEntries()) {
             const QHostAddress address = entry.ip();
@@ -61,22 +62,19 @@ Workstation currentWorkstation()
 }
 
 void writeSessionLog(const QSqlDatabase &db, const QString &situacao,
-                     const SessionIdentity &session, const Workstation &workstation,
-                     const QTime &time)
+    const SessionIdentity &session, const Workstation &workstation, const QTime &time)
 {
     db::Transaction transaction(db);
     db::run(db,
-            u"insert into ZEL_LOG (SEQUENCIA, DATA, HORA, COD_USUARIO, NOME, IP, SITUACAO, "
-            u"NOMENETHOST, NOMENETUSER, EXECUTAVEL) "
-            u"values (0, current_date, :HORA, :COD, :NOME, :IP, :SIT, :HOST, :USER, :EXE)"_s,
-            {{u"HORA"_s, time.toString(u"hh:mm"_s)},
-             {u"COD"_s, session.CodigoDoUsuario},
-             {u"NOME"_s, db::cutToWidth(session.VNomeDoOperador, 50)},
-             {u"IP"_s, db::cutToWidth(workstation.ip, 20)},
-             {u"SIT"_s, situacao},
-             {u"HOST"_s, db::cutToWidth(workstation.host, 30)},
-             {u"USER"_s, db::cutToWidth(workstation.user, 30)},
-             {u"EXE"_s, QString::fromLatin1(db::kSistema)}});
+        u"insert into ZEL_LOG (SEQUENCIA, DATA, HORA, COD_USUARIO, NOME, IP, SITUACAO, "
+        u"NOMENETHOST, NOMENETUSER, EXECUTAVEL) "
+        u"values (0, current_date, :HORA, :COD, :NOME, :IP, :SIT, :HOST, :USER, :EXE)"_s,
+        {{u"HORA"_s, time.toString(u"hh:mm"_s)}, {u"COD"_s, session.CodigoDoUsuario},
+            {u"NOME"_s, db::cutToWidth(session.VNomeDoOperador, 50)},
+            {u"IP"_s, db::cutToWidth(workstation.ip, 20)}, {u"SIT"_s, situacao},
+            {u"HOST"_s, db::cutToWidth(workstation.host, 30)},
+            {u"USER"_s, db::cutToWidth(workstation.user, 30)},
+            {u"EXE"_s, QString::fromLatin1(db::kSistema)}});
     transaction.commit();
 }
 

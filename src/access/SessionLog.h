@@ -11,7 +11,7 @@ namespace livrana::access {
 // The workstation as the session log records it.
 struct Workstation
 {
-    QString ip;   // local IPv4 address, dotted decimal
+    QString ip; // local IPv4 address, dotted decimal
     QString host; // network name, at most 15 characters
     QString user; // operating-system user name
 };
@@ -25,7 +25,6 @@ Workstation currentWorkstation();
 // dated by the server, at the given time of the workstation. Texts are cut to
 // their columns. Throws DbError.
 void writeSessionLog(const QSqlDatabase &db, const QString &situacao,
-                     const SessionIdentity &session, const Workstation &workstation,
-                     const QTime &time);
+    const SessionIdentity &session, const Workstation &workstation, const QTime &time);
 
 } // namespace livrana::access

@@ -51,7 +51,8 @@ QString openFolderDatabase(const QString &folder)
         return {};
     }
     QString reason;
-    if (!livrana::db::openConnection(kConnection, livrana::db::targetFor(QString(), path), &reason)) {
+    if (!livrana::db::openConnection(
+            kConnection, livrana::db::targetFor(QString(), path), &reason)) {
         err() << u"Não conectou em "_s << path << u": "_s << reason << u'\n';
         return {};
     }
@@ -139,8 +140,7 @@ int seedDemo(const QStringList &args)
     try {
         QElapsedTimer timer;
         timer.start();
-        const auto counts =
-            livrana::db::seedDemo(QSqlDatabase::database(connection, false), size);
+        const auto counts = livrana::db::seedDemo(QSqlDatabase::database(connection, false), size);
         out() << u"Títulos: "_s << counts.titles << u", exemplares: "_s << counts.copies
               << u", leitores: "_s << counts.readers << u", funcionários: "_s << counts.employees
               << u", empréstimos: "_s << counts.loans << u" ("_s << counts.openLoans

@@ -24,8 +24,8 @@ void BackgroundView::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     const QSize scaled = m_picture.size().scaled(size(), Qt::KeepAspectRatio);
-    const QRect target(QPoint((width() - scaled.width()) / 2, (height() - scaled.height()) / 2),
-                       scaled);
+    const QRect target(
+        QPoint((width() - scaled.width()) / 2, (height() - scaled.height()) / 2), scaled);
     painter.drawPixmap(target, m_picture);
 }
 

@@ -5,7 +5,7 @@
 namespace livrana::app {
 
 db::StartupState runStartup(const QString &dirAplic, const QStringList &configFolders,
-                            MessageService &messages, const QString &connectionName)
+    MessageService &messages, const QString &connectionName)
 {
     db::StartupState state = db::connectAtStartup(dirAplic, configFolders, connectionName);
     messages.show(state.notices);

@@ -1,20 +1,20 @@
 #include "TFPrincipal.h"
 
 #include "BackgroundView.h"
-#include "screens/InputBlocker.h"
-#include "screens/MessageService.h"
 #include "Pictures.h"
-#include "TFCalendario.h"
 #include "Startup.h"
+#include "TFCalendario.h"
 #include "TFSobre.h"
 #include "access/Login.h"
-#include "screens/access/TFZEL_Acesso.h"
-#include "screens/access/TFZEL_TrocaSenha.h"
 #include "db/Connection.h"
 #include "db/DbError.h"
 #include "db/Sql.h"
 #include "db/Transaction.h"
 #include "registers/Institution.h"
+#include "screens/InputBlocker.h"
+#include "screens/MessageService.h"
+#include "screens/access/TFZEL_Acesso.h"
+#include "screens/access/TFZEL_TrocaSenha.h"
 #include "screens/collection/TFCadLivros.h"
 #include "screens/registers/TFCadAutores.h"
 #include "screens/registers/TFCadClassLiter.h"
@@ -55,10 +55,10 @@ QString versionText()
     return digits.left(1) + u'.' + digits.mid(1, 2) + u" - 11/12/2018"_s;
 }
 
-const QStringList kCalculators = {u"gnome-calculator"_s, u"kcalc"_s, u"galculator"_s,
-                                  u"mate-calc"_s, u"xcalc"_s};
-const QStringList kEditors = {u"gnome-text-editor"_s, u"gedit"_s, u"kate"_s,
-                              u"mousepad"_s, u"xed"_s, u"featherpad"_s};
+const QStringList kCalculators
+    = {u"gnome-calculator"_s, u"kcalc"_s, u"galculator"_s, u"mate-calc"_s, u"xcalc"_s};
+const QStringList kEditors
+    = {u"gnome-text-editor"_s, u"gedit"_s, u"kate"_s, u"mousepad"_s, u"xed"_s, u"featherpad"_s};
 
 QString captionFor(const QString &dono)
 {
@@ -96,8 +96,8 @@ const MenuEntry kMenu[] = {
 };
 
 // The entries that first make sure the institution is registered.
-const QStringList kNeedInstitution = {u"Funcionrios1"_s, u"Leitores1"_s, u"Livros1"_s,
-                                      u"PesqLivros1"_s, u"Emprestimos1"_s};
+const QStringList kNeedInstitution
+    = {u"Funcionrios1"_s, u"Leitores1"_s, u"Livros1"_s, u"PesqLivros1"_s, u"Emprestimos1"_s};
 } // namespace
 
 TFPrincipal::TFPrincipal(QWidget *parent)
@@ -121,7 +121,7 @@ void TFPrincipal::FormCreate()
 {
     const QString dirAplic = currentDirAplic();
     m_startup = runStartup(dirAplic, configSearchFolders(dirAplic), messages(),
-                           QString::fromLatin1(db::kMainConnection));
+        QString::fromLatin1(db::kMainConnection));
     m_context.Sistema = m_startup.sistema;
     m_context.DirAplic = m_startup.dirAplic;
     m_context.DirHist = m_startup.dirHist;
@@ -219,8 +219,10 @@ void TFPrincipal::buildWindow()
 
     resize(846, 455 + menuBar()->sizeHint().height() + status->sizeHint().height());
 
-    connect(GDtaTrab, &QDateEdit::dateChanged, this, [this](QDate date) { m_context.DtaTrab = date; });
-    connect(GDtaTrab, &QDateEdit::editingFinished, this, [this] { m_context.DtaTrab = GDtaTrab->date(); });
+    connect(
+        GDtaTrab, &QDateEdit::dateChanged, this, [this](QDate date) { m_context.DtaTrab = date; });
+    connect(GDtaTrab, &QDateEdit::editingFinished, this,
+        [this] { m_context.DtaTrab = GDtaTrab->date(); });
     // The menu registry capture runs from here once the registry exists.
     connect(ImgFrente, &BackgroundView::doubleClicked, this, [] {});
 }
@@ -259,9 +261,8 @@ void TFPrincipal::buildMenu()
     for (const MenuEntry &entry : kMenu) {
         const QString name = QString::fromLatin1(entry.name);
         const QString caption = QString::fromUtf8(entry.caption);
-        const bool isSubmenu = std::any_of(std::begin(kMenu), std::end(kMenu), [&](const MenuEntry &e) {
-            return e.parent && name == QString::fromLatin1(e.parent);
-        });
+        const bool isSubmenu = std::any_of(std::begin(kMenu), std::end(kMenu),
+            [&](const MenuEntry &e) { return e.parent && name == QString::fromLatin1(e.parent); });
         QAction *action = nullptr;
         if (isSubmenu) {
             QMenu *menu = bar->addMenu(caption);
@@ -277,8 +278,8 @@ void TFPrincipal::buildMenu()
         if (!isSubmenu) {
             // On the menu bar itself a picture would replace the caption.
             if (entry.parent)
-                action->setIcon(name == u"PesqLivros1"_s ? pictures::internetSearch()
-                                                         : pictures::menuItem());
+                action->setIcon(
+                    name == u"PesqLivros1"_s ? pictures::internetSearch() : pictures::menuItem());
             connect(action, &QAction::triggered, this, [this, name] { runMenuEntry(name); });
         }
         m_menu.insert(name, action);
@@ -290,7 +291,8 @@ void TFPrincipal::buildMenu()
     setScreenOpener(u"Leitores1"_s, [this] { registers::openReaders(m_context, this); });
     setScreenOpener(u"Autores1"_s, [this] { registers::openAuthors(m_context, this); });
     setScreenOpener(u"Editoras1"_s, [this] { registers::openPublishers(m_context, this); });
-    setScreenOpener(u"ClassificaoLiterria1"_s, [this] { registers::openLiteraryClasses(m_context, this); });
+    setScreenOpener(
+        u"ClassificaoLiterria1"_s, [this] { registers::openLiteraryClasses(m_context, this); });
     setScreenOpener(u"MenuItem3"_s, [this] {
         access::TFZEL_TrocaSenha screen(FDConnection(), m_context.session.CodigoDoUsuario, this);
         screen.exec();
@@ -344,9 +346,11 @@ bool TFPrincipal::VerCadEmpresa()
 
 void TFPrincipal::CadastroDeEmpresa()
 {
-    registers::TFCadEmpresa screen(FDConnection(), m_context.DirHist, configSearchFolders(m_context.DirAplic), this);
+    registers::TFCadEmpresa screen(
+        FDConnection(), m_context.DirHist, configSearchFolders(m_context.DirAplic), this);
     // A confirmed background is shown at once.
-    connect(&screen, &registers::TFCadEmpresa::backgroundSaved, ImgFrente, &BackgroundView::setPicture);
+    connect(
+        &screen, &registers::TFCadEmpresa::backgroundSaved, ImgFrente, &BackgroundView::setPicture);
     screen.exec();
     refreshInstitution();
 }
@@ -364,7 +368,8 @@ bool TFPrincipal::readInstitution()
         messages().error(e.message());
         return false;
     }
-    if (!m_context.institution.isEmpty() && !m_context.institution.value(u"RAZAO_SOCIAL"_s).isNull())
+    if (!m_context.institution.isEmpty()
+        && !m_context.institution.value(u"RAZAO_SOCIAL"_s).isNull())
         m_context.Dono = m_context.institution.value(u"RAZAO_SOCIAL"_s).toString();
     return true;
 }
@@ -509,7 +514,8 @@ void TFPrincipal::RegEntrada()
     m_context.NomeNetHost = workstation.host;
     m_context.NomeNetUser = workstation.user;
     try {
-        access::writeSessionLog(FDConnection(), u"E"_s, m_context.session, workstation, QTime::currentTime());
+        access::writeSessionLog(
+            FDConnection(), u"E"_s, m_context.session, workstation, QTime::currentTime());
         m_entryRecorded = true;
     } catch (const db::DbError &e) {
         messages().error(e.message());
@@ -520,7 +526,7 @@ void TFPrincipal::RegSaida()
 {
     try {
         access::writeSessionLog(FDConnection(), u"S"_s, m_context.session,
-                                {m_entryIp, m_context.NomeNetHost, m_context.NomeNetUser}, QTime::currentTime());
+            {m_entryIp, m_context.NomeNetHost, m_context.NomeNetUser}, QTime::currentTime());
     } catch (const db::DbError &e) {
         messages().error(e.message());
     }
@@ -543,8 +549,10 @@ void TFPrincipal::loadInstitution()
 
     const auto writeFile = [](const QString &path, const QByteArray &bytes) {
         QFile file(path);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size()) {
-            messages().error(u"Não foi possível gravar o arquivo %1: %2"_s.arg(path, file.errorString()));
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)
+            || file.write(bytes) != bytes.size()) {
+            messages().error(
+                u"Não foi possível gravar o arquivo %1: %2"_s.arg(path, file.errorString()));
             return false;
         }
         return true;
@@ -552,8 +560,9 @@ void TFPrincipal::loadInstitution()
     if (!background.isEmpty()) {
         const QImage picture = QImage::fromData(background, "JPEG");
         if (picture.isNull()) {
-            messages().error(u"A imagem de fundo gravada no cadastro da empresa não é uma imagem JPEG "
-                             u"válida e não será mostrada."_s);
+            messages().error(
+                u"A imagem de fundo gravada no cadastro da empresa não é uma imagem JPEG "
+                u"válida e não será mostrada."_s);
             return;
         }
         ImgFrente->setPicture(QPixmap::fromImage(picture));
@@ -570,8 +579,8 @@ void TFPrincipal::loadParameters()
     m_context.Aspas.clear();
     try {
         db::Transaction transaction(db);
-        const QVariant aspas =
-            db::scalar(db, u"Select ASPAS_SIMPLES from PARAMETROS Where NUMERO1=1"_s);
+        const QVariant aspas
+            = db::scalar(db, u"Select ASPAS_SIMPLES from PARAMETROS Where NUMERO1=1"_s);
         transaction.commit();
         if (!aspas.isNull())
             m_context.Aspas = aspas.toString();

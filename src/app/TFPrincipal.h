@@ -1,9 +1,9 @@
 #pragma once
 
-#include "db/Configuration.h"
 #include "access/Session.h"
 #include "access/SessionContext.h"
 #include "access/SessionLog.h"
+#include "db/Configuration.h"
 
 #include <QDate>
 #include <QHash>

@@ -1,7 +1,7 @@
 #include "TFVersao.h"
 
-#include "screens/MessageService.h"
 #include "Pictures.h"
+#include "screens/MessageService.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
-#include "screens/DialogMessageService.h"
 #include "TFPrincipal.h"
 #include "Theme.h"
+#include "screens/DialogMessageService.h"
 
 #include <QApplication>
 

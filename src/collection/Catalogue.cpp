@@ -64,8 +64,8 @@ lists::ListQueryDescription catalogueQuery(const QStringList &authors, const QSt
     query.key = u"COD_LIVRO"_s;
     query.condition = u"COD_LIVRO>0"_s;
     query.inMemory = true;
-    query.searchColumns = {u"Nome"_s,    u"COD_LIVRO"_s, u"GENERO"_s,  u"COD_BARRAS"_s,
-                           u"EDITORA"_s, u"AUTOR"_s,     u"ASSUNTO"_s, u"Idioma"_s};
+    query.searchColumns = {u"Nome"_s, u"COD_LIVRO"_s, u"GENERO"_s, u"COD_BARRAS"_s, u"EDITORA"_s,
+        u"AUTOR"_s, u"ASSUNTO"_s, u"Idioma"_s};
     query.filters = {
         lists::namesFilter(u"GAutor"_s, u"Autor"_s, u"AUTOR"_s, authors),
         lists::namesFilter(u"GClass"_s, u"Class."_s, u"GENERO"_s, classes),
@@ -122,33 +122,33 @@ lists::ColourRule catalogueColours()
         if (column == tipo) {
             const QString value = row.value(u"TIPO"_s).toString();
             if (value == u"L"_s)
-                return lists::CellColours{blue, white};
+                return lists::CellColours {blue, white};
             if (value == u"C"_s)
-                return lists::CellColours{red, yellow};
+                return lists::CellColours {red, yellow};
             if (value == u"D"_s)
-                return lists::CellColours{purple, yellow};
+                return lists::CellColours {purple, yellow};
             if (value == u"F"_s)
-                return lists::CellColours{green, yellow};
+                return lists::CellColours {green, yellow};
             if (value == u"A"_s)
-                return lists::CellColours{black, yellow};
+                return lists::CellColours {black, yellow};
         } else if (column == ativo) {
             const QString value = row.value(u"ATIVO"_s).toString();
             if (value == u"S"_s)
-                return lists::CellColours{blue, white};
+                return lists::CellColours {blue, white};
             if (value == u"N"_s)
-                return lists::CellColours{red, white};
+                return lists::CellColours {red, white};
         } else if (column == idioma && !row.value(u"COD_IDIOMA"_s).isNull()) {
             switch (row.value(u"COD_IDIOMA"_s).toInt()) {
             case 1:
-                return lists::CellColours{green, yellow};
+                return lists::CellColours {green, yellow};
             case 2:
-                return lists::CellColours{blue, red};
+                return lists::CellColours {blue, red};
             case 3:
-                return lists::CellColours{red, white};
+                return lists::CellColours {red, white};
             case 4:
-                return lists::CellColours{red, yellow};
+                return lists::CellColours {red, yellow};
             case 5:
-                return lists::CellColours{black, yellow};
+                return lists::CellColours {black, yellow};
             default:
                 break;
             }
@@ -160,8 +160,8 @@ lists::ColourRule catalogueColours()
 lists::DeleteRule catalogueDeletion()
 {
     return {u"Select first 1 * from BIBL_LOCACOES where COD_LIVRO=:KEY"_s, kTitleHasLoans,
-            kDeleteTitleQuestion, u"Delete from BIBL_LIVROS where COD_LIVRO=:KEY"_s,
-            {u"Delete from BIBL_LIVR_EX where COD_LIVRO=:KEY"_s}};
+        kDeleteTitleQuestion, u"Delete from BIBL_LIVROS where COD_LIVRO=:KEY"_s,
+        {u"Delete from BIBL_LIVR_EX where COD_LIVRO=:KEY"_s}};
 }
 
 qint64 codeForName(const QSqlDatabase &db, CodeTableKind kind, const QString &name, bool *created)
@@ -172,9 +172,11 @@ qint64 codeForName(const QSqlDatabase &db, CodeTableKind kind, const QString &na
     if (wanted.isEmpty())
         return 0;
     const registers::CodeTableDescription &table = tableOf(kind);
-    if (const auto found = registers::codeOfName(db, table, wanted, registers::NameMatch::IgnoringCase))
+    if (const auto found
+        = registers::codeOfName(db, table, wanted, registers::NameMatch::IgnoringCase))
         return *found;
-    const int width = db::characterWidths(db, table.table).value(table.nameColumn, int(wanted.size()));
+    const int width
+        = db::characterWidths(db, table.table).value(table.nameColumn, int(wanted.size()));
     const qint64 code = registers::insertCodeRow(db, table, 0, db::cutToWidth(wanted, width));
     if (created)
         *created = true;
@@ -187,9 +189,9 @@ int completeCopies(const QSqlDatabase &db, qint64 title, qint64 copies, const QS
         return 0;
     QSet<qint64> present;
     QSqlQuery query = db::run(db,
-                              u"select COD_EXEMPLAR from BIBL_LIVR_EX where COD_LIVRO = :LIVRO "
-                              u"and COD_EXEMPLAR between 1 and :QTD"_s,
-                              {{u"LIVRO"_s, title}, {u"QTD"_s, copies}});
+        u"select COD_EXEMPLAR from BIBL_LIVR_EX where COD_LIVRO = :LIVRO "
+        u"and COD_EXEMPLAR between 1 and :QTD"_s,
+        {{u"LIVRO"_s, title}, {u"QTD"_s, copies}});
     while (query.next())
         present.insert(query.value(0).toLongLong());
     query.finish();
@@ -199,9 +201,9 @@ int completeCopies(const QSqlDatabase &db, qint64 title, qint64 copies, const QS
         if (present.contains(copy))
             continue;
         db::run(db,
-                u"insert into BIBL_LIVR_EX (COD_LIVRO, COD_EXEMPLAR, ATIVO, SEQ_LOCACAO) "
-                u"values (:LIVRO, :EXEMPLAR, :ATIVO, 0)"_s,
-                {{u"LIVRO"_s, title}, {u"EXEMPLAR"_s, copy}, {u"ATIVO"_s, active}});
+            u"insert into BIBL_LIVR_EX (COD_LIVRO, COD_EXEMPLAR, ATIVO, SEQ_LOCACAO) "
+            u"values (:LIVRO, :EXEMPLAR, :ATIVO, 0)"_s,
+            {{u"LIVRO"_s, title}, {u"EXEMPLAR"_s, copy}, {u"ATIVO"_s, active}});
         ++added;
     }
     return added;
@@ -219,18 +221,16 @@ public:
     RepairBatch(const QSqlDatabase &db, RepairResult &result)
         : m_db(db)
         , m_result(result)
-    {
-    }
+    { }
     ~RepairBatch()
     {
         try {
             finish();
-        } catch (...) {
-        }
+        } catch (...) { }
     }
 
     // Runs one title's writes; they count once the batch is stored.
-    template <typename Work>
+    template<typename Work>
     void title(Work &&work)
     {
         try {
@@ -332,22 +332,24 @@ RepairResult repairCatalogue(const QSqlDatabase &db, const RepairProgress &progr
             const registers::CodeTableDescription &table = tableOf(link.kind);
             db::alignSequence(db, table.sequence, table.codeColumn, table.table);
         }
-        QSqlQuery query = db::run(db, u"select COD_LIVRO, AUTOR, GENERO, EDITORA, IDIOMA "
-                                      u"from BIBL_LIVROS where COD_AUTOR=0 Order By Nome"_s);
+        QSqlQuery query = db::run(db,
+            u"select COD_LIVRO, AUTOR, GENERO, EDITORA, IDIOMA "
+            u"from BIBL_LIVROS where COD_AUTOR=0 Order By Nome"_s);
         while (query.next())
             unlinked.append({query.value(0).toLongLong(),
-                             {query.value(1).toString(), query.value(2).toString(),
-                              query.value(3).toString(), query.value(4).toString()}});
+                {query.value(1).toString(), query.value(2).toString(), query.value(3).toString(),
+                    query.value(4).toString()}});
         query.finish();
         // The copies each title already has among 1..QTD_EXEMPLARES: only the
         // titles short of copies need a transaction of their own.
-        query = db::run(db, u"select L.COD_LIVRO, L.QTD_EXEMPLARES, L.ATIVO, "
-                            u"(select count(*) from BIBL_LIVR_EX E where E.COD_LIVRO = L.COD_LIVRO "
-                            u"and E.COD_EXEMPLAR between 1 and L.QTD_EXEMPLARES) "
-                            u"from BIBL_LIVROS L Order By L.COD_LIVRO"_s);
+        query = db::run(db,
+            u"select L.COD_LIVRO, L.QTD_EXEMPLARES, L.ATIVO, "
+            u"(select count(*) from BIBL_LIVR_EX E where E.COD_LIVRO = L.COD_LIVRO "
+            u"and E.COD_EXEMPLAR between 1 and L.QTD_EXEMPLARES) "
+            u"from BIBL_LIVROS L Order By L.COD_LIVRO"_s);
         while (query.next())
             titles.append({query.value(0).toLongLong(), query.value(1), query.value(2).toString(),
-                           query.value(3).toLongLong()});
+                query.value(3).toLongLong()});
         query.finish();
         transaction.commit();
     }
@@ -365,7 +367,8 @@ RepairResult repairCatalogue(const QSqlDatabase &db, const RepairProgress &progr
             int created = 0;
             for (std::size_t i = 0; i < std::size(kLinks); ++i) {
                 bool added = false;
-                const qint64 code = codeForName(db, kLinks[i].kind, title.names.at(qsizetype(i)), &added);
+                const qint64 code
+                    = codeForName(db, kLinks[i].kind, title.names.at(qsizetype(i)), &added);
                 created += added ? 1 : 0;
                 if (code > 0) {
                     const QString key = tableOf(kLinks[i].kind).codeColumn;
@@ -375,9 +378,10 @@ RepairResult repairCatalogue(const QSqlDatabase &db, const RepairProgress &progr
             }
             if (!assignments.isEmpty()) {
                 binds.push_back({u"LIVRO"_s, title.code});
-                db::run(db, u"update BIBL_LIVROS set %1 where COD_LIVRO = :LIVRO"_s.arg(
-                                assignments.join(u", "_s)),
-                        binds);
+                db::run(db,
+                    u"update BIBL_LIVROS set %1 where COD_LIVRO = :LIVRO"_s.arg(
+                        assignments.join(u", "_s)),
+                    binds);
             }
             counts.namesCreated += created;
             counts.titlesLinked += assignments.isEmpty() ? 0 : 1;
@@ -393,8 +397,8 @@ RepairResult repairCatalogue(const QSqlDatabase &db, const RepairProgress &progr
             batch.title([&](RepairResult &counts) {
                 if (noCount)
                     db::run(db,
-                            u"update BIBL_LIVROS set QTD_EXEMPLARES = 1 where COD_LIVRO = :LIVRO"_s,
-                            {{u"LIVRO"_s, title.code}});
+                        u"update BIBL_LIVROS set QTD_EXEMPLARES = 1 where COD_LIVRO = :LIVRO"_s,
+                        {{u"LIVRO"_s, title.code}});
                 counts.copiesCreated += completeCopies(db, title.code, copies, title.ativo);
                 ++counts.titlesCompleted;
             });

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "db/lists/ListQuery.h"
 #include "db/lists/ListColumns.h"
+#include "db/lists/ListQuery.h"
 
 #include <QList>
 #include <QSqlDatabase>
@@ -30,8 +30,7 @@ QStringList literaryClassNames(const QSqlDatabase &db);
 // Search text over title, code, class, bar code, publisher, author, subject
 // and language; the author and class filters as patterns; "Ativo"; six orders.
 // Filters in the order GAutor, GClass, GAti.
-lists::ListQueryDescription catalogueQuery(const QStringList &authors,
-                                             const QStringList &classes);
+lists::ListQueryDescription catalogueQuery(const QStringList &authors, const QStringList &classes);
 // The lookup has no "V" column.
 QList<lists::GridColumn> catalogueColumns(bool lookup);
 // "Tp" by TIPO, "At" by ATIVO and "Idiona" by COD_IDIOMA.
@@ -43,11 +42,11 @@ lists::DeleteRule catalogueDeletion();
 // What the repair changed.
 struct RepairResult
 {
-    int titlesLinked = 0;    // titles of the first pass that got at least one code
-    int namesCreated = 0;    // rows added to the code tables
+    int titlesLinked = 0; // titles of the first pass that got at least one code
+    int namesCreated = 0; // rows added to the code tables
     int titlesCompleted = 0; // titles that got copy rows or a copy count
     int copiesCreated = 0;
-    int failures = 0;        // titles left as they were after a database error
+    int failures = 0; // titles left as they were after a database error
 };
 
 // Called once per title of either pass with the titles done and the total of
@@ -70,8 +69,8 @@ RepairResult repairCatalogue(const QSqlDatabase &db, const RepairProgress &progr
 // Blanks at both ends do not count; an empty name gives 0. Runs in the
 // caller's transaction. Throws DbError.
 enum class CodeTableKind { Authors, LiteraryClasses, Publishers, Languages };
-qint64 codeForName(const QSqlDatabase &db, CodeTableKind table, const QString &name,
-                   bool *created = nullptr);
+qint64 codeForName(
+    const QSqlDatabase &db, CodeTableKind table, const QString &name, bool *created = nullptr);
 
 // Adds the copy rows 1..copies that the title lacks (ATIVO as given, "S"
 // when empty; SEQ_LOCACAO 0). Runs in the caller's transaction. Returns the

@@ -9,19 +9,14 @@ namespace livrana::collection {
 QList<std::pair<QString, QVariant>> newTitleDefaults(const QDate &today)
 {
     QList<std::pair<QString, QVariant>> defaults = {{u"COD_LIVRO"_s, 0}};
-    for (const QString &text :
-         {u"COD_BARRAS"_s, u"NOME"_s, u"SUBTITULO"_s, u"ISBN"_s, u"AUTOR"_s, u"GENERO"_s,
-          u"EDITORA"_s, u"ASSUNTO"_s, u"CDD"_s, u"LOCAL"_s, u"EDICAO_DT"_s, u"ID"_s,
-          u"LINKMINIATURA"_s})
+    for (const QString &text : {u"COD_BARRAS"_s, u"NOME"_s, u"SUBTITULO"_s, u"ISBN"_s, u"AUTOR"_s,
+             u"GENERO"_s, u"EDITORA"_s, u"ASSUNTO"_s, u"CDD"_s, u"LOCAL"_s, u"EDICAO_DT"_s, u"ID"_s,
+             u"LINKMINIATURA"_s})
         defaults.append({text, QString()});
-    defaults.append({{u"ATIVO"_s, u"S"_s},
-                     {u"VERIFICADO"_s, u"N"_s},
-                     {u"TIPO"_s, u"L"_s},
-                     {u"IDIOMA"_s, u"Português"_s},
-                     {u"DIASDEVOL"_s, 7},
-                     {u"QTD_EXEMPLARES"_s, 1}});
-    for (const QString &zero : {u"QPAGINAS"_s, u"COD_AUTOR"_s, u"COD_CLASSLIT"_s,
-                                u"COD_EDITORA"_s, u"COD_IDIOMA"_s, u"TOMBO"_s})
+    defaults.append({{u"ATIVO"_s, u"S"_s}, {u"VERIFICADO"_s, u"N"_s}, {u"TIPO"_s, u"L"_s},
+        {u"IDIOMA"_s, u"Português"_s}, {u"DIASDEVOL"_s, 7}, {u"QTD_EXEMPLARES"_s, 1}});
+    for (const QString &zero : {u"QPAGINAS"_s, u"COD_AUTOR"_s, u"COD_CLASSLIT"_s, u"COD_EDITORA"_s,
+             u"COD_IDIOMA"_s, u"TOMBO"_s})
         defaults.append({zero, 0});
     defaults.append({u"DT_AQUISICAO"_s, today});
     return defaults;
@@ -59,8 +54,8 @@ BarcodeVerdict checkBarcode(const QSqlDatabase &db, const QString &digits, qint6
         return BarcodeVerdict::Empty;
     if (digits.size() != 13)
         return BarcodeVerdict::WrongLength;
-    const bool taken = db::exists(
-        db, u"select COD_LIVRO from BIBL_LIVROS where COD_BARRAS = :BARRA and COD_LIVRO <> :LIVRO"_s,
+    const bool taken = db::exists(db,
+        u"select COD_LIVRO from BIBL_LIVROS where COD_BARRAS = :BARRA and COD_LIVRO <> :LIVRO"_s,
         {{u"BARRA"_s, digits}, {u"LIVRO"_s, ownCode}});
     return taken ? BarcodeVerdict::Taken : BarcodeVerdict::Free;
 }

@@ -41,10 +41,10 @@ bool titleInformed(const QString &title);
 QString SoNum(const QString &text);
 
 enum class BarcodeVerdict {
-    Empty,       // no bar code: it is optional
+    Empty, // no bar code: it is optional
     WrongLength, // not 13 digits
-    Taken,       // another title has it
-    Free         // 13 digits, no other title has it
+    Taken, // another title has it
+    Free // 13 digits, no other title has it
 };
 // Judges the cleaned bar code of the title `ownCode` (0 for a new title).
 // Throws DbError.

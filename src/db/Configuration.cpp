@@ -122,17 +122,17 @@ QString fixedField(const QString &line, int firstColumn, int width)
     return db::trimBlanksAndControls(line.mid(firstColumn - 1, width));
 }
 
-std::optional<ConfigValues> parseConfig(const QStringList &lines, const QString &path,
-                                        QString *error)
+std::optional<ConfigValues> parseConfig(
+    const QStringList &lines, const QString &path, QString *error)
 {
     if (lines.size() < 3) {
-        *error = u"Arquivo de configuração %1 incompleto: tem %2 linha(s), são necessárias ao menos 3 "
-                 u"(a 2ª com o servidor e a 3ª com a pasta do banco de dados)."_s
-                     .arg(path)
-                     .arg(lines.size());
+        *error
+            = u"Arquivo de configuração %1 incompleto: tem %2 linha(s), são necessárias ao menos 3 "
+              u"(a 2ª com o servidor e a 3ª com a pasta do banco de dados)."_s.arg(path)
+                  .arg(lines.size());
         return std::nullopt;
     }
-    return ConfigValues{fixedField(lines.at(1), 5), fixedField(lines.at(2), 11)};
+    return ConfigValues {fixedField(lines.at(1), 5), fixedField(lines.at(2), 11)};
 }
 
 QByteArray configFileText(const QString &server, const QString &folder)
@@ -156,8 +156,8 @@ QString missingConfigMessage(const QString &lastTried)
     return u"Não Existe o Arquivo "_s + lastTried + u" !!!"_s;
 }
 
-StartupState connectAtStartup(const QString &dirAplic, const QStringList &configFolders,
-                              const QString &connectionName)
+StartupState connectAtStartup(
+    const QString &dirAplic, const QStringList &configFolders, const QString &connectionName)
 {
     StartupState state;
     if (db::isOpen(connectionName))
@@ -180,8 +180,8 @@ StartupState connectAtStartup(const QString &dirAplic, const QStringList &config
 
     QFile file(search.foundPath);
     if (!file.open(QIODevice::ReadOnly)) {
-        state.notices.push_back(Problem::error(u"Não foi possível ler o arquivo %1: %2"_s.arg(search.foundPath,
-                                                                       file.errorString())));
+        state.notices.push_back(Problem::error(
+            u"Não foi possível ler o arquivo %1: %2"_s.arg(search.foundPath, file.errorString())));
         return state;
     }
     QString error;

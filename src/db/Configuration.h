@@ -54,8 +54,8 @@ struct ConfigValues
 };
 // Reads lines 2 and 3; nullopt with a message when the file has fewer than
 // three lines.
-std::optional<ConfigValues> parseConfig(const QStringList &lines, const QString &path,
-                                        QString *error);
+std::optional<ConfigValues> parseConfig(
+    const QStringList &lines, const QString &path, QString *error);
 
 // The configuration file's text for a server and a database folder, with the
 // values at the columns the program reads.
@@ -83,7 +83,7 @@ struct StartupState
 // The creation step: directories, configuration file, connection. Every
 // failure is told in `notices`, in the order it happened, and leaves the
 // connection closed; the program shows them.
-StartupState connectAtStartup(const QString &dirAplic, const QStringList &configFolders,
-                              const QString &connectionName);
+StartupState connectAtStartup(
+    const QString &dirAplic, const QStringList &configFolders, const QString &connectionName);
 
 } // namespace livrana::db

@@ -8,7 +8,7 @@ namespace livrana::db {
 // Where and as whom the program connects.
 struct ConnectionTarget
 {
-    QString server;       // empty: open the file through the embedded engine
+    QString server; // empty: open the file through the embedded engine
     QString databasePath; // the database file, as the server sees it
     QString user;
     QString password;

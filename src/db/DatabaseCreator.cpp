@@ -70,7 +70,7 @@ bool setPageBuffers(const QString &location, const ConnectionTarget &target, QSt
     ISC_STATUS_ARRAY status = {};
     isc_db_handle db = 0;
     if (isc_attach_database(status, short(path.size()), path.constData(), &db, short(dpb.size()),
-                            dpb.constData())) {
+            dpb.constData())) {
         *error = statusText(status);
         return false;
     }
@@ -80,11 +80,11 @@ bool setPageBuffers(const QString &location, const ConnectionTarget &target, QSt
 
 bool createEmptyDatabase(const ConnectionTarget &target, QString *error)
 {
-    const QString location =
-        target.server.isEmpty() ? target.databasePath : target.server + u':' + target.databasePath;
+    const QString location = target.server.isEmpty() ? target.databasePath
+                                                     : target.server + u':' + target.databasePath;
     const QByteArray sql = (u"CREATE DATABASE "_s + quoted(location) + u" USER "_s
-                            + quoted(target.user) + u" PASSWORD "_s + quoted(target.password)
-                            + u" PAGE_SIZE 8192 DEFAULT CHARACTER SET UTF8"_s)
+        + quoted(target.user) + u" PASSWORD "_s + quoted(target.password)
+        + u" PAGE_SIZE 8192 DEFAULT CHARACTER SET UTF8"_s)
                                .toUtf8();
     ISC_STATUS_ARRAY status = {};
     isc_db_handle db = 0;
@@ -129,16 +129,15 @@ bool hasListSupport(const QSqlDatabase &db)
     // Every object of the script, the triggers active: a log missing one of
     // its triggers would leave the lists blind to that register's changes.
     Transaction transaction(db);
-    const int present =
-        scalar(db,
-               u"select (select count(*) from RDB$RELATIONS where RDB$RELATION_NAME = 'REG_ALTERACOES')"
-               u" + (select count(*) from RDB$GENERATORS where RDB$GENERATOR_NAME = 'GEN_REG_ALTERACOES')"
-               u" + (select count(*) from RDB$PROCEDURES where RDB$PROCEDURE_NAME = 'P_CHAVES')"
-               u" + (select count(*) from RDB$TRIGGERS where RDB$TRIGGER_NAME in"
-               u" ('ALUNO_ALTERACOES', 'FUNCIONARIOS_ALTERACOES', 'BIBL_LIVROS_ALTERACOES')"
-               u" and coalesce(RDB$TRIGGER_INACTIVE, 0) = 0)"
-               u" from RDB$DATABASE"_s)
-            .toInt();
+    const int present = scalar(db,
+        u"select (select count(*) from RDB$RELATIONS where RDB$RELATION_NAME = 'REG_ALTERACOES')"
+        u" + (select count(*) from RDB$GENERATORS where RDB$GENERATOR_NAME = 'GEN_REG_ALTERACOES')"
+        u" + (select count(*) from RDB$PROCEDURES where RDB$PROCEDURE_NAME = 'P_CHAVES')"
+        u" + (select count(*) from RDB$TRIGGERS where RDB$TRIGGER_NAME in"
+        u" ('ALUNO_ALTERACOES', 'FUNCIONARIOS_ALTERACOES', 'BIBL_LIVROS_ALTERACOES')"
+        u" and coalesce(RDB$TRIGGER_INACTIVE, 0) = 0)"
+        u" from RDB$DATABASE"_s)
+                            .toInt();
     transaction.commit();
     return present == 6;
 }
@@ -210,8 +209,8 @@ bool createDatabase(const ConnectionTarget &target, QString *error, int version)
             if (version >= 2)
                 ok = ensureListSupport(db, error);
         } else if (ok) {
-            const SchemaUpgrade upgrade =
-                upgradeSchema(db, version < 0 ? programSchemaVersion() : version);
+            const SchemaUpgrade upgrade
+                = upgradeSchema(db, version < 0 ? programSchemaVersion() : version);
             ok = upgrade.outcome != SchemaUpgrade::Outcome::Failed;
             if (!ok)
                 *error = upgrade.message;
@@ -237,8 +236,8 @@ bool createDatabaseInFolder(const QString &folder, QString *error, QString *crea
             return false;
         }
     }
-    const QString path =
-        QDir(folderInfo.absoluteFilePath()).filePath(QString::fromLatin1(kDatabaseFileName));
+    const QString path
+        = QDir(folderInfo.absoluteFilePath()).filePath(QString::fromLatin1(kDatabaseFileName));
     if (QFileInfo::exists(path)) {
         *error = u"O arquivo %1 já existe; nada foi alterado."_s.arg(path);
         return false;

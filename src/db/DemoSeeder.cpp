@@ -31,8 +31,8 @@ namespace {
 constexpr qint64 kBatchRows = 20'000;
 
 // Days are counted from the anchor day: 0 is "today", negative days are past.
-constexpr int kBaseWindowDays = 730;  // loans cover about the last two years
-constexpr int kMaxWindowDays = 3650;  // more loans than ten years can hold are refused
+constexpr int kBaseWindowDays = 730; // loans cover about the last two years
+constexpr int kMaxWindowDays = 3650; // more loans than ten years can hold are refused
 constexpr int kRecentAcquisition = 150; // recent titles came at least this long ago
 constexpr int kNoReturn = std::numeric_limits<int>::min();
 
@@ -45,8 +45,7 @@ class Random
 public:
     explicit Random(quint32 seed)
         : m_engine(seed)
-    {
-    }
+    { }
 
     // Uniform in [lo, hi].
     int between(int lo, int hi)
@@ -60,14 +59,14 @@ public:
     double unitOpenBelow() { return (double(m_engine()) + 1.0) / 4294967296.0; }
     bool chance(double probability) { return unit() < probability; }
 
-    template <typename Container>
+    template<typename Container>
     const auto &pick(const Container &items)
     {
         return items[std::size_t(between(0, int(std::size(items)) - 1))];
     }
 
     // An index drawn with the given relative weights.
-    template <typename Container>
+    template<typename Container>
     int weighted(const Container &weights)
     {
         int total = 0;
@@ -111,45 +110,206 @@ struct Adjective
 };
 
 const QString kMaleNames[] = {
-    u"João"_s, u"José"_s, u"Pedro"_s, u"Lucas"_s, u"Gabriel"_s, u"Matheus"_s, u"Rafael"_s,
-    u"Gustavo"_s, u"Felipe"_s, u"Guilherme"_s, u"Bruno"_s, u"Thiago"_s, u"Leonardo"_s,
-    u"Rodrigo"_s, u"Carlos"_s, u"Daniel"_s, u"Eduardo"_s, u"Marcelo"_s, u"André"_s,
-    u"Ricardo"_s, u"Fernando"_s, u"Vinícius"_s, u"Paulo"_s, u"Antônio"_s, u"Francisco"_s,
-    u"Luiz"_s, u"Miguel"_s, u"Arthur"_s, u"Heitor"_s, u"Davi"_s, u"Bernardo"_s, u"Samuel"_s,
-    u"Enzo"_s, u"Otávio"_s, u"Caio"_s, u"Henrique"_s, u"Murilo"_s, u"Igor"_s, u"Diego"_s,
-    u"Renato"_s, u"Sérgio"_s, u"Fábio"_s, u"Márcio"_s, u"Roberto"_s, u"Joaquim"_s,
-    u"Benedito"_s, u"Raimundo"_s, u"Sebastião"_s, u"Wellington"_s, u"Anderson"_s, u"Cauã"_s,
-    u"Théo"_s, u"Nicolas"_s, u"Lorenzo"_s, u"Bento"_s, u"Vitor"_s, u"Alexandre"_s,
-    u"Leandro"_s, u"Júlio"_s, u"Emanuel"_s,
+    u"João"_s,
+    u"José"_s,
+    u"Pedro"_s,
+    u"Lucas"_s,
+    u"Gabriel"_s,
+    u"Matheus"_s,
+    u"Rafael"_s,
+    u"Gustavo"_s,
+    u"Felipe"_s,
+    u"Guilherme"_s,
+    u"Bruno"_s,
+    u"Thiago"_s,
+    u"Leonardo"_s,
+    u"Rodrigo"_s,
+    u"Carlos"_s,
+    u"Daniel"_s,
+    u"Eduardo"_s,
+    u"Marcelo"_s,
+    u"André"_s,
+    u"Ricardo"_s,
+    u"Fernando"_s,
+    u"Vinícius"_s,
+    u"Paulo"_s,
+    u"Antônio"_s,
+    u"Francisco"_s,
+    u"Luiz"_s,
+    u"Miguel"_s,
+    u"Arthur"_s,
+    u"Heitor"_s,
+    u"Davi"_s,
+    u"Bernardo"_s,
+    u"Samuel"_s,
+    u"Enzo"_s,
+    u"Otávio"_s,
+    u"Caio"_s,
+    u"Henrique"_s,
+    u"Murilo"_s,
+    u"Igor"_s,
+    u"Diego"_s,
+    u"Renato"_s,
+    u"Sérgio"_s,
+    u"Fábio"_s,
+    u"Márcio"_s,
+    u"Roberto"_s,
+    u"Joaquim"_s,
+    u"Benedito"_s,
+    u"Raimundo"_s,
+    u"Sebastião"_s,
+    u"Wellington"_s,
+    u"Anderson"_s,
+    u"Cauã"_s,
+    u"Théo"_s,
+    u"Nicolas"_s,
+    u"Lorenzo"_s,
+    u"Bento"_s,
+    u"Vitor"_s,
+    u"Alexandre"_s,
+    u"Leandro"_s,
+    u"Júlio"_s,
+    u"Emanuel"_s,
 };
 
 const QString kFemaleNames[] = {
-    u"Maria"_s, u"Ana"_s, u"Juliana"_s, u"Mariana"_s, u"Fernanda"_s, u"Patrícia"_s, u"Aline"_s,
-    u"Camila"_s, u"Amanda"_s, u"Beatriz"_s, u"Larissa"_s, u"Letícia"_s, u"Gabriela"_s,
-    u"Bruna"_s, u"Jéssica"_s, u"Vanessa"_s, u"Luana"_s, u"Júlia"_s, u"Sofia"_s, u"Alice"_s,
-    u"Laura"_s, u"Helena"_s, u"Valentina"_s, u"Manuela"_s, u"Isabela"_s, u"Lívia"_s,
-    u"Lorena"_s, u"Cecília"_s, u"Clara"_s, u"Eduarda"_s, u"Heloísa"_s, u"Yasmin"_s,
-    u"Rafaela"_s, u"Carolina"_s, u"Natália"_s, u"Adriana"_s, u"Cristina"_s, u"Sandra"_s,
-    u"Tatiane"_s, u"Débora"_s, u"Renata"_s, u"Sônia"_s, u"Lúcia"_s, u"Francisca"_s,
-    u"Antônia"_s, u"Raimunda"_s, u"Vitória"_s, u"Giovana"_s, u"Marina"_s, u"Rebeca"_s,
-    u"Luíza"_s, u"Emanuelly"_s, u"Ágatha"_s, u"Catarina"_s, u"Bianca"_s, u"Priscila"_s,
-    u"Simone"_s, u"Elaine"_s, u"Regina"_s, u"Teresa"_s,
+    u"Maria"_s,
+    u"Ana"_s,
+    u"Juliana"_s,
+    u"Mariana"_s,
+    u"Fernanda"_s,
+    u"Patrícia"_s,
+    u"Aline"_s,
+    u"Camila"_s,
+    u"Amanda"_s,
+    u"Beatriz"_s,
+    u"Larissa"_s,
+    u"Letícia"_s,
+    u"Gabriela"_s,
+    u"Bruna"_s,
+    u"Jéssica"_s,
+    u"Vanessa"_s,
+    u"Luana"_s,
+    u"Júlia"_s,
+    u"Sofia"_s,
+    u"Alice"_s,
+    u"Laura"_s,
+    u"Helena"_s,
+    u"Valentina"_s,
+    u"Manuela"_s,
+    u"Isabela"_s,
+    u"Lívia"_s,
+    u"Lorena"_s,
+    u"Cecília"_s,
+    u"Clara"_s,
+    u"Eduarda"_s,
+    u"Heloísa"_s,
+    u"Yasmin"_s,
+    u"Rafaela"_s,
+    u"Carolina"_s,
+    u"Natália"_s,
+    u"Adriana"_s,
+    u"Cristina"_s,
+    u"Sandra"_s,
+    u"Tatiane"_s,
+    u"Débora"_s,
+    u"Renata"_s,
+    u"Sônia"_s,
+    u"Lúcia"_s,
+    u"Francisca"_s,
+    u"Antônia"_s,
+    u"Raimunda"_s,
+    u"Vitória"_s,
+    u"Giovana"_s,
+    u"Marina"_s,
+    u"Rebeca"_s,
+    u"Luíza"_s,
+    u"Emanuelly"_s,
+    u"Ágatha"_s,
+    u"Catarina"_s,
+    u"Bianca"_s,
+    u"Priscila"_s,
+    u"Simone"_s,
+    u"Elaine"_s,
+    u"Regina"_s,
+    u"Teresa"_s,
 };
 
 // The first six are the most common ones and are drawn more often.
 const QString kSurnames[] = {
-    u"Silva"_s, u"Santos"_s, u"Oliveira"_s, u"Souza"_s, u"Rodrigues"_s, u"Ferreira"_s,
-    u"Alves"_s, u"Pereira"_s, u"Lima"_s, u"Gomes"_s, u"Costa"_s, u"Ribeiro"_s, u"Martins"_s,
-    u"Carvalho"_s, u"Almeida"_s, u"Lopes"_s, u"Soares"_s, u"Fernandes"_s, u"Vieira"_s,
-    u"Barbosa"_s, u"Rocha"_s, u"Dias"_s, u"Nascimento"_s, u"Andrade"_s, u"Moreira"_s,
-    u"Nunes"_s, u"Marques"_s, u"Machado"_s, u"Mendes"_s, u"Freitas"_s, u"Cardoso"_s,
-    u"Ramos"_s, u"Gonçalves"_s, u"Santana"_s, u"Teixeira"_s, u"Araújo"_s, u"Azevedo"_s,
-    u"Campos"_s, u"Cavalcanti"_s, u"Monteiro"_s, u"Moura"_s, u"Correia"_s, u"Pinto"_s,
-    u"Duarte"_s, u"Castro"_s, u"Batista"_s, u"Borges"_s, u"Farias"_s, u"Medeiros"_s,
-    u"Barros"_s, u"Pires"_s, u"Rezende"_s, u"Tavares"_s, u"Vasconcelos"_s, u"Queiroz"_s,
-    u"Siqueira"_s, u"Sampaio"_s, u"Brandão"_s, u"Fonseca"_s, u"Leite"_s, u"Coelho"_s,
-    u"Miranda"_s, u"Nogueira"_s, u"Bezerra"_s, u"Magalhães"_s, u"Xavier"_s, u"Prado"_s,
-    u"Guimarães"_s, u"Aguiar"_s, u"Matos"_s, u"Peixoto"_s, u"Assunção"_s, u"Conceição"_s,
+    u"Silva"_s,
+    u"Santos"_s,
+    u"Oliveira"_s,
+    u"Souza"_s,
+    u"Rodrigues"_s,
+    u"Ferreira"_s,
+    u"Alves"_s,
+    u"Pereira"_s,
+    u"Lima"_s,
+    u"Gomes"_s,
+    u"Costa"_s,
+    u"Ribeiro"_s,
+    u"Martins"_s,
+    u"Carvalho"_s,
+    u"Almeida"_s,
+    u"Lopes"_s,
+    u"Soares"_s,
+    u"Fernandes"_s,
+    u"Vieira"_s,
+    u"Barbosa"_s,
+    u"Rocha"_s,
+    u"Dias"_s,
+    u"Nascimento"_s,
+    u"Andrade"_s,
+    u"Moreira"_s,
+    u"Nunes"_s,
+    u"Marques"_s,
+    u"Machado"_s,
+    u"Mendes"_s,
+    u"Freitas"_s,
+    u"Cardoso"_s,
+    u"Ramos"_s,
+    u"Gonçalves"_s,
+    u"Santana"_s,
+    u"Teixeira"_s,
+    u"Araújo"_s,
+    u"Azevedo"_s,
+    u"Campos"_s,
+    u"Cavalcanti"_s,
+    u"Monteiro"_s,
+    u"Moura"_s,
+    u"Correia"_s,
+    u"Pinto"_s,
+    u"Duarte"_s,
+    u"Castro"_s,
+    u"Batista"_s,
+    u"Borges"_s,
+    u"Farias"_s,
+    u"Medeiros"_s,
+    u"Barros"_s,
+    u"Pires"_s,
+    u"Rezende"_s,
+    u"Tavares"_s,
+    u"Vasconcelos"_s,
+    u"Queiroz"_s,
+    u"Siqueira"_s,
+    u"Sampaio"_s,
+    u"Brandão"_s,
+    u"Fonseca"_s,
+    u"Leite"_s,
+    u"Coelho"_s,
+    u"Miranda"_s,
+    u"Nogueira"_s,
+    u"Bezerra"_s,
+    u"Magalhães"_s,
+    u"Xavier"_s,
+    u"Prado"_s,
+    u"Guimarães"_s,
+    u"Aguiar"_s,
+    u"Matos"_s,
+    u"Peixoto"_s,
+    u"Assunção"_s,
+    u"Conceição"_s,
 };
 
 struct City
@@ -198,48 +358,120 @@ const City kCities[] = {
 
 // At most 15 characters (BAIRRO).
 const QString kNeighbourhoods[] = {
-    u"Centro"_s, u"Vila Nova"_s, u"Jardim América"_s, u"Boa Vista"_s, u"Santa Cruz"_s,
-    u"São José"_s, u"Bela Vista"_s, u"Vila Mariana"_s, u"Jardim Europa"_s, u"Cidade Nova"_s,
-    u"Santo Antônio"_s, u"Alto da Glória"_s, u"Vila Operária"_s, u"Jardim Paulista"_s,
-    u"Barra Funda"_s, u"Liberdade"_s, u"Aparecida"_s, u"Planalto"_s, u"Cruzeiro"_s,
-    u"Primavera"_s, u"Novo Horizonte"_s, u"São Cristóvão"_s, u"Vila Rica"_s, u"Bom Retiro"_s,
-    u"Industrial"_s, u"Universitário"_s,
+    u"Centro"_s,
+    u"Vila Nova"_s,
+    u"Jardim América"_s,
+    u"Boa Vista"_s,
+    u"Santa Cruz"_s,
+    u"São José"_s,
+    u"Bela Vista"_s,
+    u"Vila Mariana"_s,
+    u"Jardim Europa"_s,
+    u"Cidade Nova"_s,
+    u"Santo Antônio"_s,
+    u"Alto da Glória"_s,
+    u"Vila Operária"_s,
+    u"Jardim Paulista"_s,
+    u"Barra Funda"_s,
+    u"Liberdade"_s,
+    u"Aparecida"_s,
+    u"Planalto"_s,
+    u"Cruzeiro"_s,
+    u"Primavera"_s,
+    u"Novo Horizonte"_s,
+    u"São Cristóvão"_s,
+    u"Vila Rica"_s,
+    u"Bom Retiro"_s,
+    u"Industrial"_s,
+    u"Universitário"_s,
 };
 
-const QString kStreetKinds[] = {u"Rua"_s, u"Rua"_s, u"Rua"_s, u"Rua"_s, u"Avenida"_s,
-                                u"Avenida"_s, u"Travessa"_s, u"Alameda"_s};
+const QString kStreetKinds[] = {u"Rua"_s, u"Rua"_s, u"Rua"_s, u"Rua"_s, u"Avenida"_s, u"Avenida"_s,
+    u"Travessa"_s, u"Alameda"_s};
 
 const QString kStreets[] = {
-    u"das Flores"_s, u"São Paulo"_s, u"Sete de Setembro"_s, u"XV de Novembro"_s,
-    u"Tiradentes"_s, u"Dom Pedro II"_s, u"Santos Dumont"_s, u"Marechal Deodoro"_s,
-    u"Rui Barbosa"_s, u"Getúlio Vargas"_s, u"José Bonifácio"_s, u"Barão do Rio Branco"_s,
-    u"das Palmeiras"_s, u"dos Andradas"_s, u"Castro Alves"_s, u"Princesa Isabel"_s,
-    u"Floriano Peixoto"_s, u"Duque de Caxias"_s, u"Benjamin Constant"_s,
-    u"Quintino Bocaiúva"_s, u"Carlos Gomes"_s, u"Santa Catarina"_s, u"Bahia"_s,
-    u"Amazonas"_s, u"Paraná"_s, u"das Acácias"_s, u"dos Ipês"_s, u"Anita Garibaldi"_s,
-    u"Presidente Vargas"_s, u"Monteiro Lobato"_s,
+    u"das Flores"_s,
+    u"São Paulo"_s,
+    u"Sete de Setembro"_s,
+    u"XV de Novembro"_s,
+    u"Tiradentes"_s,
+    u"Dom Pedro II"_s,
+    u"Santos Dumont"_s,
+    u"Marechal Deodoro"_s,
+    u"Rui Barbosa"_s,
+    u"Getúlio Vargas"_s,
+    u"José Bonifácio"_s,
+    u"Barão do Rio Branco"_s,
+    u"das Palmeiras"_s,
+    u"dos Andradas"_s,
+    u"Castro Alves"_s,
+    u"Princesa Isabel"_s,
+    u"Floriano Peixoto"_s,
+    u"Duque de Caxias"_s,
+    u"Benjamin Constant"_s,
+    u"Quintino Bocaiúva"_s,
+    u"Carlos Gomes"_s,
+    u"Santa Catarina"_s,
+    u"Bahia"_s,
+    u"Amazonas"_s,
+    u"Paraná"_s,
+    u"das Acácias"_s,
+    u"dos Ipês"_s,
+    u"Anita Garibaldi"_s,
+    u"Presidente Vargas"_s,
+    u"Monteiro Lobato"_s,
 };
 
-const QString kMailDomains[] = {u"gmail.com"_s, u"gmail.com"_s, u"gmail.com"_s,
-                                u"hotmail.com"_s, u"hotmail.com"_s, u"yahoo.com.br"_s,
-                                u"outlook.com"_s, u"uol.com.br"_s, u"bol.com.br"_s,
-                                u"terra.com.br"_s};
+const QString kMailDomains[]
+    = {u"gmail.com"_s, u"gmail.com"_s, u"gmail.com"_s, u"hotmail.com"_s, u"hotmail.com"_s,
+        u"yahoo.com.br"_s, u"outlook.com"_s, u"uol.com.br"_s, u"bol.com.br"_s, u"terra.com.br"_s};
 
 const QString kPublishers[] = {
-    u"Editora Horizonte"_s, u"Letras do Sul"_s, u"Editora Cerrado"_s, u"Edições Maré Alta"_s,
-    u"Editora Ipê Amarelo"_s, u"Casa das Letras"_s, u"Editora Araucária"_s,
-    u"Edições Vento Norte"_s, u"Editora Tucano"_s, u"Livros do Farol"_s, u"Editora Pitanga"_s,
-    u"Editora Saber Mais"_s, u"Edições Jacarandá"_s, u"Editora Rio Claro"_s,
-    u"Editora Caminho Novo"_s, u"Quintal Edições"_s, u"Editora Aprender"_s,
-    u"Editora Mandacaru"_s, u"Edições Pé de Moleque"_s, u"Editora Bem-te-vi"_s,
-    u"Editora Escola Viva"_s, u"Editora Lume"_s, u"Edições Serra Azul"_s,
-    u"Editora Cata-vento"_s, u"Editora Ponto de Leitura"_s, u"Editora Vila Letras"_s,
-    u"Nova Página Editora"_s, u"Editora Graúna"_s, u"Editora Carambola"_s,
+    u"Editora Horizonte"_s,
+    u"Letras do Sul"_s,
+    u"Editora Cerrado"_s,
+    u"Edições Maré Alta"_s,
+    u"Editora Ipê Amarelo"_s,
+    u"Casa das Letras"_s,
+    u"Editora Araucária"_s,
+    u"Edições Vento Norte"_s,
+    u"Editora Tucano"_s,
+    u"Livros do Farol"_s,
+    u"Editora Pitanga"_s,
+    u"Editora Saber Mais"_s,
+    u"Edições Jacarandá"_s,
+    u"Editora Rio Claro"_s,
+    u"Editora Caminho Novo"_s,
+    u"Quintal Edições"_s,
+    u"Editora Aprender"_s,
+    u"Editora Mandacaru"_s,
+    u"Edições Pé de Moleque"_s,
+    u"Editora Bem-te-vi"_s,
+    u"Editora Escola Viva"_s,
+    u"Editora Lume"_s,
+    u"Edições Serra Azul"_s,
+    u"Editora Cata-vento"_s,
+    u"Editora Ponto de Leitura"_s,
+    u"Editora Vila Letras"_s,
+    u"Nova Página Editora"_s,
+    u"Editora Graúna"_s,
+    u"Editora Carambola"_s,
     u"Edições do Planalto"_s,
 };
 
-enum class Genre { Novel, Stories, Chronicle, Poetry, Drama, Children, Juvenile, Comics,
-                   Biography, Subject, Reference };
+enum class Genre {
+    Novel,
+    Stories,
+    Chronicle,
+    Poetry,
+    Drama,
+    Children,
+    Juvenile,
+    Comics,
+    Biography,
+    Subject,
+    Reference
+};
 
 struct LiteraryClass
 {
@@ -247,7 +479,7 @@ struct LiteraryClass
     QString cdd;
     QString subject; // ASSUNTO of its titles
     Genre genre;
-    int weight;      // how much of the collection it makes up
+    int weight; // how much of the collection it makes up
     std::vector<QString> topics; // for the subject classes
 };
 
@@ -261,57 +493,67 @@ const std::vector<LiteraryClass> &literaryClasses()
         {u"Teatro"_s, u"869.2"_s, u"Literatura brasileira; teatro"_s, Genre::Drama, 2, {}},
         {u"Literatura infantil"_s, u"028.5"_s, u"Literatura infantil"_s, Genre::Children, 16, {}},
         {u"Literatura juvenil"_s, u"028.5"_s, u"Literatura juvenil"_s, Genre::Juvenile, 12, {}},
-        {u"Histórias em quadrinhos"_s, u"741.5"_s, u"Histórias em quadrinhos"_s, Genre::Comics, 4, {}},
+        {u"Histórias em quadrinhos"_s, u"741.5"_s, u"Histórias em quadrinhos"_s, Genre::Comics, 4,
+            {}},
         {u"Biografias"_s, u"920"_s, u"Biografias"_s, Genre::Biography, 3, {}},
         {u"História"_s, u"900"_s, u"História"_s, Genre::Subject, 5,
-         {u"História do Brasil"_s, u"História Geral"_s, u"Brasil Colônia"_s, u"Brasil Império"_s,
-          u"A Era Vargas"_s, u"Antiguidade Clássica"_s, u"Idade Média"_s,
-          u"Revolução Industrial"_s, u"História da América"_s, u"História da África"_s,
-          u"Grandes Navegações"_s, u"História Contemporânea"_s}},
+            {u"História do Brasil"_s, u"História Geral"_s, u"Brasil Colônia"_s, u"Brasil Império"_s,
+                u"A Era Vargas"_s, u"Antiguidade Clássica"_s, u"Idade Média"_s,
+                u"Revolução Industrial"_s, u"História da América"_s, u"História da África"_s,
+                u"Grandes Navegações"_s, u"História Contemporânea"_s}},
         {u"Geografia"_s, u"910"_s, u"Geografia"_s, Genre::Subject, 3,
-         {u"Geografia do Brasil"_s, u"Geografia Geral"_s, u"Cartografia"_s, u"Climas do Brasil"_s,
-          u"Biomas Brasileiros"_s, u"Geografia Urbana"_s, u"Hidrografia"_s, u"Geopolítica"_s,
-          u"Regiões do Brasil"_s, u"Relevo e Solo"_s}},
+            {u"Geografia do Brasil"_s, u"Geografia Geral"_s, u"Cartografia"_s,
+                u"Climas do Brasil"_s, u"Biomas Brasileiros"_s, u"Geografia Urbana"_s,
+                u"Hidrografia"_s, u"Geopolítica"_s, u"Regiões do Brasil"_s, u"Relevo e Solo"_s}},
         {u"Ciências"_s, u"500"_s, u"Ciências"_s, Genre::Subject, 4,
-         {u"Ciências Naturais"_s, u"Biologia"_s, u"Química"_s, u"Física"_s, u"Ecologia"_s,
-          u"Corpo Humano"_s, u"Astronomia"_s, u"Meio Ambiente"_s, u"Genética"_s, u"Botânica"_s,
-          u"Zoologia"_s}},
+            {u"Ciências Naturais"_s, u"Biologia"_s, u"Química"_s, u"Física"_s, u"Ecologia"_s,
+                u"Corpo Humano"_s, u"Astronomia"_s, u"Meio Ambiente"_s, u"Genética"_s,
+                u"Botânica"_s, u"Zoologia"_s}},
         {u"Matemática"_s, u"510"_s, u"Matemática"_s, Genre::Subject, 3,
-         {u"Matemática"_s, u"Álgebra"_s, u"Geometria"_s, u"Aritmética"_s, u"Estatística"_s,
-          u"Trigonometria"_s, u"Matemática Financeira"_s, u"Frações e Decimais"_s, u"Cálculo"_s}},
+            {u"Matemática"_s, u"Álgebra"_s, u"Geometria"_s, u"Aritmética"_s, u"Estatística"_s,
+                u"Trigonometria"_s, u"Matemática Financeira"_s, u"Frações e Decimais"_s,
+                u"Cálculo"_s}},
         {u"Língua portuguesa"_s, u"469"_s, u"Língua portuguesa"_s, Genre::Subject, 3,
-         {u"Gramática"_s, u"Redação"_s, u"Ortografia"_s, u"Leitura e Interpretação"_s,
-          u"Literatura Brasileira"_s, u"Produção de Textos"_s, u"Língua Portuguesa"_s,
-          u"Análise Sintática"_s}},
+            {u"Gramática"_s, u"Redação"_s, u"Ortografia"_s, u"Leitura e Interpretação"_s,
+                u"Literatura Brasileira"_s, u"Produção de Textos"_s, u"Língua Portuguesa"_s,
+                u"Análise Sintática"_s}},
         {u"Línguas estrangeiras"_s, u"400"_s, u"Línguas estrangeiras"_s, Genre::Subject, 2,
-         {u"Inglês"_s, u"Espanhol"_s, u"Francês"_s, u"Alemão"_s, u"Italiano"_s,
-          u"Inglês Instrumental"_s, u"Conversação em Inglês"_s}},
+            {u"Inglês"_s, u"Espanhol"_s, u"Francês"_s, u"Alemão"_s, u"Italiano"_s,
+                u"Inglês Instrumental"_s, u"Conversação em Inglês"_s}},
         {u"Filosofia"_s, u"100"_s, u"Filosofia"_s, Genre::Subject, 2,
-         {u"Filosofia"_s, u"Ética"_s, u"Lógica"_s, u"Filosofia Antiga"_s, u"Filosofia Moderna"_s,
-          u"Teoria do Conhecimento"_s}},
+            {u"Filosofia"_s, u"Ética"_s, u"Lógica"_s, u"Filosofia Antiga"_s, u"Filosofia Moderna"_s,
+                u"Teoria do Conhecimento"_s}},
         {u"Artes"_s, u"700"_s, u"Artes"_s, Genre::Subject, 2,
-         {u"História da Arte"_s, u"Música"_s, u"Desenho"_s, u"Artes Visuais"_s,
-          u"Folclore Brasileiro"_s, u"Fotografia"_s, u"Dança"_s, u"Teatro na Escola"_s}},
+            {u"História da Arte"_s, u"Música"_s, u"Desenho"_s, u"Artes Visuais"_s,
+                u"Folclore Brasileiro"_s, u"Fotografia"_s, u"Dança"_s, u"Teatro na Escola"_s}},
         {u"Religião"_s, u"200"_s, u"Religião"_s, Genre::Subject, 2,
-         {u"Ensino Religioso"_s, u"Religiões do Mundo"_s, u"Mitologia Grega"_s,
-          u"Mitologias Indígenas"_s, u"Religiões Afro-Brasileiras"_s}},
+            {u"Ensino Religioso"_s, u"Religiões do Mundo"_s, u"Mitologia Grega"_s,
+                u"Mitologias Indígenas"_s, u"Religiões Afro-Brasileiras"_s}},
         {u"Ciências sociais"_s, u"300"_s, u"Ciências sociais"_s, Genre::Subject, 2,
-         {u"Sociologia"_s, u"Cidadania"_s, u"Economia"_s, u"Direitos Humanos"_s,
-          u"Antropologia"_s, u"Política"_s, u"Educação"_s, u"Sustentabilidade"_s}},
+            {u"Sociologia"_s, u"Cidadania"_s, u"Economia"_s, u"Direitos Humanos"_s,
+                u"Antropologia"_s, u"Política"_s, u"Educação"_s, u"Sustentabilidade"_s}},
         {u"Obras de referência"_s, u"030"_s, u"Obras de referência"_s, Genre::Reference, 2,
-         {u"Dicionário Escolar da Língua Portuguesa"_s,
-          u"Minidicionário da Língua Portuguesa"_s, u"Dicionário Inglês-Português"_s,
-          u"Dicionário Espanhol-Português"_s, u"Dicionário de Sinônimos e Antônimos"_s,
-          u"Enciclopédia do Estudante"_s, u"Almanaque Escolar"_s, u"Atlas Geográfico Escolar"_s,
-          u"Atlas Histórico do Brasil"_s, u"Dicionário Ilustrado"_s, u"Guia de Ortografia"_s,
-          u"Dicionário de Regência Verbal"_s}},
+            {u"Dicionário Escolar da Língua Portuguesa"_s, u"Minidicionário da Língua Portuguesa"_s,
+                u"Dicionário Inglês-Português"_s, u"Dicionário Espanhol-Português"_s,
+                u"Dicionário de Sinônimos e Antônimos"_s, u"Enciclopédia do Estudante"_s,
+                u"Almanaque Escolar"_s, u"Atlas Geográfico Escolar"_s,
+                u"Atlas Histórico do Brasil"_s, u"Dicionário Ilustrado"_s, u"Guia de Ortografia"_s,
+                u"Dicionário de Regência Verbal"_s}},
     };
     return classes;
 }
 
 // Index of a class in literaryClasses().
-enum ClassIndex { kNovel = 0, kStories = 1, kPoetry = 3, kDrama = 4, kChildren = 5,
-                  kJuvenile = 6, kHistory = 9, kSocial = 18 };
+enum ClassIndex {
+    kNovel = 0,
+    kStories = 1,
+    kPoetry = 3,
+    kDrama = 4,
+    kChildren = 5,
+    kJuvenile = 6,
+    kHistory = 9,
+    kSocial = 18
+};
 
 // Well-known works: every library holds some of them, often in several editions.
 struct Classic
@@ -360,8 +602,8 @@ const Classic kClassics[] = {
     {u"O Navio Negreiro"_s, u"tragédia no mar"_s, u"Castro Alves"_s, kPoetry},
     {u"A Arca de Noé"_s, u"poemas infantis"_s, u"Vinicius de Moraes"_s, kPoetry},
     {u"Auto da Compadecida"_s, {}, u"Ariano Suassuna"_s, kDrama},
-    {u"Morte e Vida Severina"_s, u"auto de Natal pernambucano"_s,
-     u"João Cabral de Melo Neto"_s, kDrama},
+    {u"Morte e Vida Severina"_s, u"auto de Natal pernambucano"_s, u"João Cabral de Melo Neto"_s,
+        kDrama},
     {u"Reinações de Narizinho"_s, {}, u"Monteiro Lobato"_s, kChildren},
     {u"Caçadas de Pedrinho"_s, {}, u"Monteiro Lobato"_s, kChildren},
     {u"O Menino Maluquinho"_s, {}, u"Ziraldo"_s, kChildren},
@@ -379,98 +621,221 @@ const Classic kClassics[] = {
 };
 
 const Noun kStoryNouns[] = {
-    {u"Segredo"_s, false}, {u"Jardim"_s, false}, {u"Caminho"_s, false}, {u"Rio"_s, false},
-    {u"Vento"_s, false}, {u"Menino"_s, false}, {u"Sertão"_s, false}, {u"Mar"_s, false},
-    {u"Tempo"_s, false}, {u"Castelo"_s, false}, {u"Mistério"_s, false}, {u"Sonho"_s, false},
-    {u"Relógio"_s, false}, {u"Farol"_s, false}, {u"Silêncio"_s, false}, {u"Viajante"_s, false},
-    {u"Guardião"_s, false}, {u"Labirinto"_s, false}, {u"Espelho"_s, false},
-    {u"Quintal"_s, false}, {u"Navio"_s, false}, {u"Circo"_s, false}, {u"Retrato"_s, false},
-    {u"Pássaro"_s, false}, {u"Tesouro"_s, false}, {u"Verão"_s, false},
-    {u"Casa"_s, true}, {u"Ilha"_s, true}, {u"Noite"_s, true}, {u"Estrela"_s, true},
-    {u"Cidade"_s, true}, {u"Viagem"_s, true}, {u"Chave"_s, true}, {u"Floresta"_s, true},
-    {u"Menina"_s, true}, {u"Lua"_s, true}, {u"Janela"_s, true}, {u"Estrada"_s, true},
-    {u"Memória"_s, true}, {u"Sombra"_s, true}, {u"Carta"_s, true}, {u"Ponte"_s, true},
-    {u"Fazenda"_s, true}, {u"Praia"_s, true}, {u"Serra"_s, true}, {u"Aventura"_s, true},
-    {u"Tempestade"_s, true}, {u"Promessa"_s, true}, {u"Canção"_s, true}, {u"Herança"_s, true},
+    {u"Segredo"_s, false},
+    {u"Jardim"_s, false},
+    {u"Caminho"_s, false},
+    {u"Rio"_s, false},
+    {u"Vento"_s, false},
+    {u"Menino"_s, false},
+    {u"Sertão"_s, false},
+    {u"Mar"_s, false},
+    {u"Tempo"_s, false},
+    {u"Castelo"_s, false},
+    {u"Mistério"_s, false},
+    {u"Sonho"_s, false},
+    {u"Relógio"_s, false},
+    {u"Farol"_s, false},
+    {u"Silêncio"_s, false},
+    {u"Viajante"_s, false},
+    {u"Guardião"_s, false},
+    {u"Labirinto"_s, false},
+    {u"Espelho"_s, false},
+    {u"Quintal"_s, false},
+    {u"Navio"_s, false},
+    {u"Circo"_s, false},
+    {u"Retrato"_s, false},
+    {u"Pássaro"_s, false},
+    {u"Tesouro"_s, false},
+    {u"Verão"_s, false},
+    {u"Casa"_s, true},
+    {u"Ilha"_s, true},
+    {u"Noite"_s, true},
+    {u"Estrela"_s, true},
+    {u"Cidade"_s, true},
+    {u"Viagem"_s, true},
+    {u"Chave"_s, true},
+    {u"Floresta"_s, true},
+    {u"Menina"_s, true},
+    {u"Lua"_s, true},
+    {u"Janela"_s, true},
+    {u"Estrada"_s, true},
+    {u"Memória"_s, true},
+    {u"Sombra"_s, true},
+    {u"Carta"_s, true},
+    {u"Ponte"_s, true},
+    {u"Fazenda"_s, true},
+    {u"Praia"_s, true},
+    {u"Serra"_s, true},
+    {u"Aventura"_s, true},
+    {u"Tempestade"_s, true},
+    {u"Promessa"_s, true},
+    {u"Canção"_s, true},
+    {u"Herança"_s, true},
 };
 
 const Adjective kAdjectives[] = {
-    {u"Perdido"_s, u"Perdida"_s}, {u"Encantado"_s, u"Encantada"_s},
-    {u"Esquecido"_s, u"Esquecida"_s}, {u"Secreto"_s, u"Secreta"_s}, {u"Azul"_s, u"Azul"_s},
-    {u"Distante"_s, u"Distante"_s}, {u"Antigo"_s, u"Antiga"_s},
-    {u"Silencioso"_s, u"Silenciosa"_s}, {u"Invisível"_s, u"Invisível"_s},
-    {u"Dourado"_s, u"Dourada"_s}, {u"Escondido"_s, u"Escondida"_s},
-    {u"Proibido"_s, u"Proibida"_s}, {u"Amarelo"_s, u"Amarela"_s},
-    {u"Inesperado"_s, u"Inesperada"_s}, {u"Eterno"_s, u"Eterna"_s},
-    {u"Selvagem"_s, u"Selvagem"_s}, {u"Misterioso"_s, u"Misteriosa"_s},
-    {u"Imaginário"_s, u"Imaginária"_s}, {u"Vermelho"_s, u"Vermelha"_s},
+    {u"Perdido"_s, u"Perdida"_s},
+    {u"Encantado"_s, u"Encantada"_s},
+    {u"Esquecido"_s, u"Esquecida"_s},
+    {u"Secreto"_s, u"Secreta"_s},
+    {u"Azul"_s, u"Azul"_s},
+    {u"Distante"_s, u"Distante"_s},
+    {u"Antigo"_s, u"Antiga"_s},
+    {u"Silencioso"_s, u"Silenciosa"_s},
+    {u"Invisível"_s, u"Invisível"_s},
+    {u"Dourado"_s, u"Dourada"_s},
+    {u"Escondido"_s, u"Escondida"_s},
+    {u"Proibido"_s, u"Proibida"_s},
+    {u"Amarelo"_s, u"Amarela"_s},
+    {u"Inesperado"_s, u"Inesperada"_s},
+    {u"Eterno"_s, u"Eterna"_s},
+    {u"Selvagem"_s, u"Selvagem"_s},
+    {u"Misterioso"_s, u"Misteriosa"_s},
+    {u"Imaginário"_s, u"Imaginária"_s},
+    {u"Vermelho"_s, u"Vermelha"_s},
 };
 
 const QString kComplements[] = {
-    u"do Sertão"_s, u"de Vidro"_s, u"de Papel"_s, u"das Águas"_s, u"do Norte"_s,
-    u"da Montanha"_s, u"de Outono"_s, u"do Cerrado"_s, u"da Meia-Noite"_s, u"de Areia"_s,
-    u"do Vale"_s, u"sem Fim"_s, u"de Ouro"_s, u"do Pantanal"_s, u"da Cidade"_s, u"do Mar"_s,
-    u"de Inverno"_s, u"das Estrelas"_s, u"do Interior"_s, u"da Serra"_s, u"de Prata"_s,
-    u"da Lua Cheia"_s, u"do Quintal"_s, u"das Sombras"_s, u"de Domingo"_s, u"da Infância"_s,
-    u"do Farol"_s, u"de Ninguém"_s, u"do Outro Lado"_s,
+    u"do Sertão"_s,
+    u"de Vidro"_s,
+    u"de Papel"_s,
+    u"das Águas"_s,
+    u"do Norte"_s,
+    u"da Montanha"_s,
+    u"de Outono"_s,
+    u"do Cerrado"_s,
+    u"da Meia-Noite"_s,
+    u"de Areia"_s,
+    u"do Vale"_s,
+    u"sem Fim"_s,
+    u"de Ouro"_s,
+    u"do Pantanal"_s,
+    u"da Cidade"_s,
+    u"do Mar"_s,
+    u"de Inverno"_s,
+    u"das Estrelas"_s,
+    u"do Interior"_s,
+    u"da Serra"_s,
+    u"de Prata"_s,
+    u"da Lua Cheia"_s,
+    u"do Quintal"_s,
+    u"das Sombras"_s,
+    u"de Domingo"_s,
+    u"da Infância"_s,
+    u"do Farol"_s,
+    u"de Ninguém"_s,
+    u"do Outro Lado"_s,
 };
 
 const Noun kAnimals[] = {
-    {u"Gato"_s, false}, {u"Jabuti"_s, false}, {u"Macaco"_s, false}, {u"Sapo"_s, false},
-    {u"Leão"_s, false}, {u"Tatu"_s, false}, {u"Pato"_s, false}, {u"Elefante"_s, false},
-    {u"Papagaio"_s, false}, {u"Cachorro"_s, false}, {u"Tamanduá"_s, false}, {u"Lobo"_s, false},
-    {u"Jacaré"_s, false}, {u"Girafa"_s, true}, {u"Tartaruga"_s, true}, {u"Coruja"_s, true},
-    {u"Onça"_s, true}, {u"Formiga"_s, true}, {u"Zebra"_s, true}, {u"Abelha"_s, true},
-    {u"Joaninha"_s, true}, {u"Baleia"_s, true}, {u"Galinha"_s, true}, {u"Arara"_s, true},
-    {u"Capivara"_s, true}, {u"Minhoca"_s, true},
+    {u"Gato"_s, false},
+    {u"Jabuti"_s, false},
+    {u"Macaco"_s, false},
+    {u"Sapo"_s, false},
+    {u"Leão"_s, false},
+    {u"Tatu"_s, false},
+    {u"Pato"_s, false},
+    {u"Elefante"_s, false},
+    {u"Papagaio"_s, false},
+    {u"Cachorro"_s, false},
+    {u"Tamanduá"_s, false},
+    {u"Lobo"_s, false},
+    {u"Jacaré"_s, false},
+    {u"Girafa"_s, true},
+    {u"Tartaruga"_s, true},
+    {u"Coruja"_s, true},
+    {u"Onça"_s, true},
+    {u"Formiga"_s, true},
+    {u"Zebra"_s, true},
+    {u"Abelha"_s, true},
+    {u"Joaninha"_s, true},
+    {u"Baleia"_s, true},
+    {u"Galinha"_s, true},
+    {u"Arara"_s, true},
+    {u"Capivara"_s, true},
+    {u"Minhoca"_s, true},
 };
 
 const QString kDeeds[] = {
-    u"que Queria Voar"_s, u"que Não Sabia Nadar"_s, u"que Perdeu o Sono"_s,
-    u"que Falava com a Lua"_s, u"que Tinha Medo do Escuro"_s, u"que Contava Histórias"_s,
-    u"que Foi à Escola"_s, u"que Morava no Farol"_s, u"que Colecionava Nuvens"_s,
-    u"que Queria Ser Grande"_s, u"que Aprendeu a Ler"_s, u"que Adorava Chuva"_s,
+    u"que Queria Voar"_s,
+    u"que Não Sabia Nadar"_s,
+    u"que Perdeu o Sono"_s,
+    u"que Falava com a Lua"_s,
+    u"que Tinha Medo do Escuro"_s,
+    u"que Contava Histórias"_s,
+    u"que Foi à Escola"_s,
+    u"que Morava no Farol"_s,
+    u"que Colecionava Nuvens"_s,
+    u"que Queria Ser Grande"_s,
+    u"que Aprendeu a Ler"_s,
+    u"que Adorava Chuva"_s,
 };
 
 const QString kHeroes[] = {u"Capitão Trovão"_s, u"Capitão Relâmpago"_s, u"Super Cometa"_s,
-                           u"Menina Furacão"_s, u"Doutor Enigma"_s};
+    u"Menina Furacão"_s, u"Doutor Enigma"_s};
 
 const QString kFigures[] = {
-    u"Santos Dumont"_s, u"Tiradentes"_s, u"Princesa Isabel"_s, u"Zumbi dos Palmares"_s,
-    u"Chiquinha Gonzaga"_s, u"Oswaldo Cruz"_s, u"Carlos Chagas"_s, u"Anita Garibaldi"_s,
-    u"Dom Pedro II"_s, u"Tarsila do Amaral"_s, u"Pixinguinha"_s, u"Marechal Rondon"_s,
-    u"Nise da Silveira"_s, u"Bertha Lutz"_s, u"Cândido Portinari"_s, u"Villa-Lobos"_s,
-    u"Carolina Maria de Jesus"_s, u"Aleijadinho"_s, u"Irmã Dulce"_s, u"Luiz Gonzaga"_s,
+    u"Santos Dumont"_s,
+    u"Tiradentes"_s,
+    u"Princesa Isabel"_s,
+    u"Zumbi dos Palmares"_s,
+    u"Chiquinha Gonzaga"_s,
+    u"Oswaldo Cruz"_s,
+    u"Carlos Chagas"_s,
+    u"Anita Garibaldi"_s,
+    u"Dom Pedro II"_s,
+    u"Tarsila do Amaral"_s,
+    u"Pixinguinha"_s,
+    u"Marechal Rondon"_s,
+    u"Nise da Silveira"_s,
+    u"Bertha Lutz"_s,
+    u"Cândido Portinari"_s,
+    u"Villa-Lobos"_s,
+    u"Carolina Maria de Jesus"_s,
+    u"Aleijadinho"_s,
+    u"Irmã Dulce"_s,
+    u"Luiz Gonzaga"_s,
 };
 
 const QString kTopicPrefixes[] = {u""_s, u""_s, u""_s, u"Manual de "_s, u"Fundamentos de "_s,
-                                  u"Noções de "_s, u"Caderno de "_s, u"Lições de "_s,
-                                  u"Curso de "_s, u"Estudos de "_s};
-const QString kTopicSuffixes[] = {u""_s, u""_s, u""_s, u""_s, u" para Todos"_s,
-                                  u" em Foco"_s, u" Hoje"_s, u" Essencial"_s};
+    u"Noções de "_s, u"Caderno de "_s, u"Lições de "_s, u"Curso de "_s, u"Estudos de "_s};
+const QString kTopicSuffixes[]
+    = {u""_s, u""_s, u""_s, u""_s, u" para Todos"_s, u" em Foco"_s, u" Hoje"_s, u" Essencial"_s};
 
 const QString kStorySubtitles[] = {
-    u"uma história de amizade"_s, u"uma aventura no sertão"_s, u"uma aventura na floresta"_s,
-    u"memórias de infância"_s, u"edição ilustrada"_s, u"edição comemorativa"_s,
-    u"texto integral"_s, u"edição de bolso"_s, u"nova edição"_s, u"uma história de família"_s,
+    u"uma história de amizade"_s,
+    u"uma aventura no sertão"_s,
+    u"uma aventura na floresta"_s,
+    u"memórias de infância"_s,
+    u"edição ilustrada"_s,
+    u"edição comemorativa"_s,
+    u"texto integral"_s,
+    u"edição de bolso"_s,
+    u"nova edição"_s,
+    u"uma história de família"_s,
 };
 const QString kPoetrySubtitles[] = {u"poemas escolhidos"_s, u"antologia"_s, u"poesia reunida"_s,
-                                    u"versos para crianças"_s, u"edição ilustrada"_s};
-const QString kDramaSubtitles[] = {u"peça em três atos"_s, u"peça em um ato"_s,
-                                   u"texto teatral"_s};
+    u"versos para crianças"_s, u"edição ilustrada"_s};
+const QString kDramaSubtitles[] = {u"peça em três atos"_s, u"peça em um ato"_s, u"texto teatral"_s};
 const QString kChildrenSubtitles[] = {u"edição ilustrada"_s, u"uma história para ler junto"_s,
-                                      u"com atividades"_s, u"livro-imagem"_s};
-const QString kBiographySubtitles[] = {u"uma biografia"_s, u"vida e obra"_s,
-                                       u"biografia ilustrada"_s};
+    u"com atividades"_s, u"livro-imagem"_s};
+const QString kBiographySubtitles[]
+    = {u"uma biografia"_s, u"vida e obra"_s, u"biografia ilustrada"_s};
 const QString kTopicSubtitles[] = {
-    u"ensino fundamental"_s, u"ensino médio"_s, u"teoria e prática"_s,
-    u"exercícios resolvidos"_s, u"volume único"_s, u"edição revista e ampliada"_s,
-    u"livro do aluno"_s, u"manual do professor"_s, u"para vestibulares"_s,
+    u"ensino fundamental"_s,
+    u"ensino médio"_s,
+    u"teoria e prática"_s,
+    u"exercícios resolvidos"_s,
+    u"volume único"_s,
+    u"edição revista e ampliada"_s,
+    u"livro do aluno"_s,
+    u"manual do professor"_s,
+    u"para vestibulares"_s,
 };
-const QString kReferenceSubtitles[] = {u"edição atualizada"_s, u"nova ortografia"_s,
-                                       u"edição de bolso"_s, u"edição escolar"_s};
+const QString kReferenceSubtitles[]
+    = {u"edição atualizada"_s, u"nova ortografia"_s, u"edição de bolso"_s, u"edição escolar"_s};
 const QString kLoanNotes[] = {u"Capa danificada na devolução"_s, u"Devolvido na caixa externa"_s,
-                              u"Leitor avisado por telefone"_s, u"Páginas sublinhadas a lápis"_s};
+    u"Leitor avisado por telefone"_s, u"Páginas sublinhadas a lápis"_s};
 
 // ------------------------------------------------------------- small texts
 //
@@ -505,7 +870,8 @@ QString storyTitle(Random &r)
     const Noun &noun = r.pick(kStoryNouns);
     switch (r.between(0, 6)) {
     case 0:
-        return article(noun, true) + u' ' + noun.word + u' ' + adjectiveFor(noun, r.pick(kAdjectives));
+        return article(noun, true) + u' ' + noun.word + u' '
+            + adjectiveFor(noun, r.pick(kAdjectives));
     case 1:
         return article(noun, true) + u' ' + noun.word + u' ' + r.pick(kComplements);
     case 2: {
@@ -513,19 +879,20 @@ QString storyTitle(Random &r)
         if (other->word == noun.word)
             other = &kStoryNouns[0] == other ? &kStoryNouns[1] : &kStoryNouns[0];
         return article(noun, true) + u' ' + noun.word + u" e "_s + article(*other, false) + u' '
-               + other->word;
+            + other->word;
     }
     case 3:
         return u"Memórias de "_s + (noun.feminine ? u"uma "_s : u"um "_s) + noun.word;
     case 4: {
         const QString adjective = adjectiveFor(noun, r.pick(kAdjectives));
-        return article(noun, true) + u' ' + noun.word + u' ' + adjective + u' ' + r.pick(kComplements);
+        return article(noun, true) + u' ' + noun.word + u' ' + adjective + u' '
+            + r.pick(kComplements);
     }
     case 5:
         return u"Depois "_s + ofThe(noun) + u' ' + noun.word;
     default:
         return (noun.feminine ? u"Uma "_s : u"Um "_s) + noun.word + u' '
-               + adjectiveFor(noun, r.pick(kAdjectives));
+            + adjectiveFor(noun, r.pick(kAdjectives));
     }
 }
 
@@ -540,10 +907,11 @@ QString childrenTitle(Random &r)
         if (other.word == animal.word)
             return article(animal, true) + u' ' + animal.word + u" e a Lua"_s;
         return article(animal, true) + u' ' + animal.word + u" e "_s + article(other, false) + u' '
-               + other.word;
+            + other.word;
     }
     case 2:
-        return article(animal, true) + u' ' + animal.word + u' ' + adjectiveFor(animal, r.pick(kAdjectives));
+        return article(animal, true) + u' ' + animal.word + u' '
+            + adjectiveFor(animal, r.pick(kAdjectives));
     default:
         return u"O Aniversário "_s + ofThe(animal) + u' ' + animal.word;
     }
@@ -562,7 +930,7 @@ QString comicsTitle(Random &r)
         const QString &hero = r.pick(kHeroes);
         const Noun &noun = r.pick(kStoryNouns);
         return hero + u" contra "_s + article(noun, false) + u' ' + noun.word + u' '
-               + adjectiveFor(noun, r.pick(kAdjectives));
+            + adjectiveFor(noun, r.pick(kAdjectives));
     }
     }
 }
@@ -624,7 +992,7 @@ QString address(Random &r)
 // A CPF with valid check digits, digits only.
 QString cpf(Random &r)
 {
-    std::array<int, 11> d{};
+    std::array<int, 11> d {};
     for (int i = 0; i < 9; ++i)
         d[std::size_t(i)] = r.between(0, 9);
     if (std::all_of(d.begin(), d.begin() + 9, [&](int x) { return x == d[0]; }))
@@ -686,17 +1054,17 @@ QString isbnFor(qint64 titleNumber, qint64 offset, bool prefix979)
 struct Title
 {
     int classIndex = 0;
-    int classic = -1;   // index into kClassics, or -1 for an invented title
-    int author = 0;     // index into the authors
-    int publisher = 0;  // index into kPublishers
-    int language = 0;   // index into the languages read from IDIOMAS
+    int classic = -1; // index into kClassics, or -1 for an invented title
+    int author = 0; // index into the authors
+    int publisher = 0; // index into kPublishers
+    int language = 0; // index into the languages read from IDIOMAS
     QChar type = u'L';
     bool active = true;
-    int days = 7;       // DIASDEVOL
-    int copies = 1;     // QTD_EXEMPLARES
-    bool recent = false;      // acquired inside the loan window
-    double acquiredAt = 0;    // position inside the window (recent) or days before it
-    int acquired = 0;         // day of acquisition, once the window is known
+    int days = 7; // DIASDEVOL
+    int copies = 1; // QTD_EXEMPLARES
+    bool recent = false; // acquired inside the loan window
+    double acquiredAt = 0; // position inside the window (recent) or days before it
+    int acquired = 0; // day of acquisition, once the window is known
     int editionYear = 2000;
     double popularity = 1;
 };
@@ -706,7 +1074,7 @@ struct Copy
     int title = 0;
     int number = 1;
     bool active = true;
-    int openLoan = -1;  // index into the loans while lent
+    int openLoan = -1; // index into the loans while lent
 };
 
 struct Person
@@ -714,14 +1082,14 @@ struct Person
     QString name;
     bool male = true;
     bool active = true;
-    bool recent = false;        // registered inside the loan window
-    double registeredAt = 0;    // as Title::acquiredAt
-    int registered = 0;         // day of registration, once the window is known
-    int grade = 0;              // 1..9 fundamental, 10..12 médio, 0 not a student
-    int born = 0;               // day of birth
-    int youngest = 0;           // age in years at which the person may have registered
+    bool recent = false; // registered inside the loan window
+    double registeredAt = 0; // as Title::acquiredAt
+    int registered = 0; // day of registration, once the window is known
+    int grade = 0; // 1..9 fundamental, 10..12 médio, 0 not a student
+    int born = 0; // day of birth
+    int youngest = 0; // age in years at which the person may have registered
     int city = 0;
-    double weight = 1;          // how often the person borrows
+    double weight = 1; // how often the person borrows
 };
 
 struct Loan
@@ -730,9 +1098,9 @@ struct Loan
     int due = 0;
     int returned = kNoReturn;
     int copy = 0;
-    int borrower = 0;  // >= 0: reader index; < 0: employee -(index + 1)
+    int borrower = 0; // >= 0: reader index; < 0: employee -(index + 1)
     int renewals = 0;
-    std::array<int, 2> renewedOn{};
+    std::array<int, 2> renewedOn {};
     int noteIndex = -1;
 };
 
@@ -756,7 +1124,7 @@ struct Plan
     std::vector<Copy> copies;
     std::vector<Person> readers;
     std::vector<Person> employees;
-    std::vector<Loan> loans;      // in SEQUENCIA order once planned
+    std::vector<Loan> loans; // in SEQUENCIA order once planned
     std::vector<Reservation> reservations;
     qint64 isbnOffset = 0;
     int homeCity = 0;
@@ -788,7 +1156,8 @@ QString personName(Random &r, bool male)
 void planAuthors(Random &r, Plan &plan, int titles)
 {
     for (const Classic &classic : kClassics) {
-        if (std::find(plan.authors.begin(), plan.authors.end(), classic.author) == plan.authors.end())
+        if (std::find(plan.authors.begin(), plan.authors.end(), classic.author)
+            == plan.authors.end())
             plan.authors.push_back(classic.author);
     }
     plan.classicAuthors = int(plan.authors.size());
@@ -804,7 +1173,8 @@ void planAuthors(Random &r, Plan &plan, int titles)
 
 int classicAuthor(const Plan &plan, int classic)
 {
-    const auto it = std::find(plan.authors.begin(), plan.authors.end(), kClassics[std::size_t(classic)].author);
+    const auto it = std::find(
+        plan.authors.begin(), plan.authors.end(), kClassics[std::size_t(classic)].author);
     return int(it - plan.authors.begin());
 }
 
@@ -845,7 +1215,7 @@ void planTitles(Random &r, Plan &plan, int count)
         const Genre genre = classes[std::size_t(t.classIndex)].genre;
         static constexpr std::array<int, 8> kDays = {7, 7, 10, 14, 14, 15, 21, 30};
         t.days = genre == Genre::Reference ? 7 : kDays[std::size_t(r.between(0, 7))];
-        t.copies = 1 + r.weighted(std::array<int, 5>{35, 30, 18, 10, 7});
+        t.copies = 1 + r.weighted(std::array<int, 5> {35, 30, 18, 10, 7});
         if (genre == Genre::Subject && t.copies < 5 && r.chance(0.3))
             ++t.copies; // schoolbooks come in sets
         t.recent = r.chance(0.15);
@@ -876,9 +1246,8 @@ int birthDay(Random &r, const QDate &today, int age)
 void planPeople(Random &r, Plan &plan, int readers, int employees)
 {
     plan.homeCity = r.between(0, int(std::size(kCities)) - 1);
-    const auto city = [&] {
-        return r.chance(0.8) ? plan.homeCity : r.between(0, int(std::size(kCities)) - 1);
-    };
+    const auto city
+        = [&] { return r.chance(0.8) ? plan.homeCity : r.between(0, int(std::size(kCities)) - 1); };
     plan.readers.reserve(std::size_t(readers));
     for (int i = 0; i < readers; ++i) {
         Person p;
@@ -890,7 +1259,8 @@ void planPeople(Random &r, Plan &plan, int readers, int employees)
         p.recent = i != 0 && r.chance(0.3);
         p.registeredAt = p.recent ? r.unit() : double(r.between(0, 1800));
         p.grade = i != 0 && r.chance(0.8) ? r.between(1, 12) : 0;
-        const int age = p.grade > 0 ? 5 + p.grade + r.between(0, 1) : r.between(i == 0 ? 40 : 19, 75);
+        const int age
+            = p.grade > 0 ? 5 + p.grade + r.between(0, 1) : r.between(i == 0 ? 40 : 19, 75);
         p.born = birthDay(r, plan.today, age);
         p.youngest = p.grade > 0 ? 4 : 16;
         p.city = city();
@@ -937,8 +1307,7 @@ public:
     LoanPlanner(Random &random, Plan &plan)
         : r(random)
         , p(plan)
-    {
-    }
+    { }
 
     void run(qint64 loanCount)
     {
@@ -953,7 +1322,7 @@ public:
                 lendable.push_back(c);
         }
         const qint64 openCount = std::min({qint64(std::llround(double(loanCount) * 0.15)),
-                                           qint64(lendable.size()) * 3 / 10, activeBorrowers * 3});
+            qint64(lendable.size()) * 3 / 10, activeBorrowers * 3});
         p.loans.reserve(std::size_t(loanCount));
 
         planOpenLoans(lendable, openCount);
@@ -985,10 +1354,10 @@ private:
             const double w = p.titles[std::size_t(p.copies[std::size_t(c)].title)].popularity;
             keys.emplace_back(std::log(r.unitOpenBelow()) / w, c);
         }
-        std::nth_element(keys.begin(), keys.begin() + (count - 1), keys.end(),
-                         [](const auto &a, const auto &b) {
-                             return a.first != b.first ? a.first > b.first : a.second < b.second;
-                         });
+        std::nth_element(
+            keys.begin(), keys.begin() + (count - 1), keys.end(), [](const auto &a, const auto &b) {
+                return a.first != b.first ? a.first > b.first : a.second < b.second;
+            });
         std::vector<int> chosen;
         for (qint64 i = 0; i < count; ++i)
             chosen.push_back(keys[std::size_t(i)].second);
@@ -1052,7 +1421,8 @@ private:
             for (Person &person : *people) {
                 const QDate born = p.today.addDays(person.born);
                 const int earliest = int(p.today.daysTo(born.addYears(person.youngest)));
-                person.registered = std::max(dayFor(person.recent, person.registeredAt, p.window, 30), earliest);
+                person.registered
+                    = std::max(dayFor(person.recent, person.registeredAt, p.window, 30), earliest);
             }
         }
         const auto cumulative = [](const std::vector<Person> &people) {
@@ -1174,7 +1544,8 @@ public:
         const qint64 fulfilled = count / 2;
         const qint64 waiting = open.empty() ? 0 : count / 4;
         std::vector<bool> used(p.loans.size(), false);
-        const auto titleOf = [&](const Loan &loan) { return p.copies[std::size_t(loan.copy)].title; };
+        const auto titleOf
+            = [&](const Loan &loan) { return p.copies[std::size_t(loan.copy)].title; };
         for (qint64 i = 0; i < count; ++i) {
             Reservation res;
             if (i < fulfilled && qint64(p.loans.size()) > fulfilled) {
@@ -1193,12 +1564,13 @@ public:
                 res = {day, borrower, titleOf(loan), u'A', -1};
             } else {
                 const int day = -r.between(0, kBaseWindowDays);
-                res = {day, borrowerFor(day, false), r.between(0, int(p.titles.size()) - 1), u'C', -1};
+                res = {
+                    day, borrowerFor(day, false), r.between(0, int(p.titles.size()) - 1), u'C', -1};
             }
             p.reservations.push_back(res);
         }
         std::stable_sort(p.reservations.begin(), p.reservations.end(),
-                         [](const Reservation &a, const Reservation &b) { return a.day < b.day; });
+            [](const Reservation &a, const Reservation &b) { return a.day < b.day; });
     }
 };
 
@@ -1249,12 +1621,13 @@ QSqlQuery prepareInsert(const QSqlDatabase &db, const QString &table, const QStr
 // per transaction; fillRow(i, values) appends row i's values in column order.
 // The statements are prepared anew in every transaction: the driver ties a
 // prepared statement to the transaction that was open when it was prepared.
-template <typename FillRow>
+template<typename FillRow>
 void insertRows(const QSqlDatabase &db, const QString &table, const QStringList &columns,
-                int rowsPerStatement, qint64 rows, FillRow fillRow)
+    int rowsPerStatement, qint64 rows, FillRow fillRow)
 {
     const qsizetype width = columns.size();
-    const qint64 perTransaction = std::max<qint64>(1, kBatchRows / rowsPerStatement) * rowsPerStatement;
+    const qint64 perTransaction
+        = std::max<qint64>(1, kBatchRows / rowsPerStatement) * rowsPerStatement;
     std::vector<QVariant> values;
     values.reserve(std::size_t(width * rowsPerStatement));
     const auto execute = [&](QSqlQuery &query) {
@@ -1280,7 +1653,7 @@ void insertRows(const QSqlDatabase &db, const QString &table, const QStringList 
             }
             if (!values.empty()) {
                 QSqlQuery rest = prepareInsert(db, table,
-                                               insertStatement(table, columns, int(qsizetype(values.size()) / width)));
+                    insertStatement(table, columns, int(qsizetype(values.size()) / width)));
                 execute(rest);
             }
         }
@@ -1300,8 +1673,7 @@ public:
         : m_db(db)
         , p(plan)
         , r(seed ^ 0x5bd1e995u) // texts have a stream of their own
-    {
-    }
+    { }
 
     void writeAll()
     {
@@ -1325,21 +1697,21 @@ private:
     void writeCodeTables()
     {
         insertRows(m_db, u"AUTORES"_s, {u"COD_AUTOR"_s, u"NOM_AUTOR"_s}, 32,
-                   qint64(p.authors.size()), [&](qint64 i, std::vector<QVariant> &row) {
-                       row.emplace_back(int(i + 1));
-                       row.emplace_back(p.authors[std::size_t(i)]);
-                   });
+            qint64(p.authors.size()), [&](qint64 i, std::vector<QVariant> &row) {
+                row.emplace_back(int(i + 1));
+                row.emplace_back(p.authors[std::size_t(i)]);
+            });
         insertRows(m_db, u"EDITORAS"_s, {u"COD_EDITORA"_s, u"NOM_EDITORA"_s}, 32,
-                   qint64(std::size(kPublishers)), [&](qint64 i, std::vector<QVariant> &row) {
-                       row.emplace_back(int(i + 1));
-                       row.emplace_back(kPublishers[std::size_t(i)]);
-                   });
+            qint64(std::size(kPublishers)), [&](qint64 i, std::vector<QVariant> &row) {
+                row.emplace_back(int(i + 1));
+                row.emplace_back(kPublishers[std::size_t(i)]);
+            });
         const auto &classes = literaryClasses();
         insertRows(m_db, u"CLASSLITERARIA"_s, {u"COD_CLASSLIT"_s, u"NOM_CLASS"_s}, 32,
-                   qint64(classes.size()), [&](qint64 i, std::vector<QVariant> &row) {
-                       row.emplace_back(int(i + 1));
-                       row.emplace_back(classes[std::size_t(i)].name);
-                   });
+            qint64(classes.size()), [&](qint64 i, std::vector<QVariant> &row) {
+                row.emplace_back(int(i + 1));
+                row.emplace_back(classes[std::size_t(i)].name);
+            });
     }
 
     std::pair<QString, QString> titleTexts(const Title &t)
@@ -1359,7 +1731,8 @@ private:
         case Genre::Juvenile:
             name = storyTitle(r);
             if (r.chance(0.3))
-                subtitle = r.chance(0.2) ? u"volume %1"_s.arg(r.between(1, 4)) : r.pick(kStorySubtitles);
+                subtitle
+                    = r.chance(0.2) ? u"volume %1"_s.arg(r.between(1, 4)) : r.pick(kStorySubtitles);
             break;
         case Genre::Stories:
             if (r.chance(0.4)) {
@@ -1378,7 +1751,8 @@ private:
             break;
         case Genre::Poetry:
             if (r.chance(0.5)) {
-                name = r.pick(std::array{u"Poemas "_s, u"Versos "_s, u"Canções "_s, u"Cantigas "_s});
+                name = r.pick(
+                    std::array {u"Poemas "_s, u"Versos "_s, u"Canções "_s, u"Cantigas "_s});
                 name += r.pick(kComplements);
             } else {
                 name = storyTitle(r);
@@ -1411,7 +1785,8 @@ private:
             name += r.pick(c.topics);
             name += r.pick(kTopicSuffixes);
             if (r.chance(0.55)) {
-                subtitle = r.chance(0.2) ? u"%1º ano"_s.arg(r.between(1, 9)) : r.pick(kTopicSubtitles);
+                subtitle
+                    = r.chance(0.2) ? u"%1º ano"_s.arg(r.between(1, 9)) : r.pick(kTopicSubtitles);
             }
             break;
         case Genre::Reference:
@@ -1426,55 +1801,68 @@ private:
     void writeTitles()
     {
         const auto &classes = literaryClasses();
-        const QStringList columns = {
-            u"COD_LIVRO"_s, u"TIPO"_s, u"ATIVO"_s, u"NOME"_s, u"SUBTITULO"_s, u"QPAGINAS"_s,
-            u"LOCAL"_s, u"GENERO"_s, u"AUTOR"_s, u"EDITORA"_s, u"EDICAO_DT"_s, u"IDIOMA"_s,
-            u"ASSUNTO"_s, u"TOMBO"_s, u"DIASDEVOL"_s, u"DT_AQUISICAO"_s, u"COD_BARRAS"_s, u"ISBN"_s,
-            u"COD_AUTOR"_s, u"COD_CLASSLIT"_s, u"COD_EDITORA"_s, u"COD_IDIOMA"_s, u"CDD"_s,
-            u"QTD_EXEMPLARES"_s, u"VERIFICADO"_s};
-        insertRows(m_db, u"BIBL_LIVROS"_s, columns, 8, qint64(p.titles.size()), [&](qint64 i, std::vector<QVariant> &row) {
-            const Title &t = p.titles[std::size_t(i)];
-            const LiteraryClass &c = classes[std::size_t(t.classIndex)];
-            const auto [name, subtitle] = titleTexts(t);
-            int pages = 0;
-            switch (c.genre) {
-            case Genre::Children: pages = r.between(12, 64); break;
-            case Genre::Comics: pages = r.between(32, 120); break;
-            case Genre::Reference: pages = r.between(300, 1200); break;
-            case Genre::Subject: pages = r.between(96, 640); break;
-            default: pages = r.between(64, 480); break;
-            }
-            QString subject = c.subject;
-            if (c.genre == Genre::Subject)
-                subject += u"; "_s + name;
-            const QString code = isbnFor(i + 1, p.isbnOffset, r.chance(0.04));
-            const bool hasLanguage = t.language >= 0;
-            row.emplace_back(int(i + 1));
-            row.emplace_back(QString(t.type));
-            row.emplace_back(t.active ? u"S"_s : u"N"_s);
-            row.emplace_back(name);
-            row.emplace_back(text(subtitle));
-            row.emplace_back(pages);
-            row.emplace_back(u"Est. %1 / Prat. %2"_s.arg(t.classIndex * 3 + r.between(1, 3)).arg(r.between(1, 6)));
-            row.emplace_back(c.name);
-            row.emplace_back(p.authors[std::size_t(t.author)]);
-            row.emplace_back(kPublishers[std::size_t(t.publisher)]);
-            row.emplace_back(QString::number(t.editionYear));
-            row.emplace_back(hasLanguage ? QVariant(p.languages[std::size_t(t.language)].second) : nullText());
-            row.emplace_back(subject);
-            row.emplace_back(int(i + 1));
-            row.emplace_back(t.days);
-            row.emplace_back(day(t.acquired));
-            row.emplace_back(code);
-            row.emplace_back(code);
-            row.emplace_back(t.author + 1);
-            row.emplace_back(t.classIndex + 1);
-            row.emplace_back(t.publisher + 1);
-            row.emplace_back(hasLanguage ? QVariant(p.languages[std::size_t(t.language)].first) : nullInt());
-            row.emplace_back(c.cdd);
-            row.emplace_back(t.copies);
-            row.emplace_back(u"N"_s);
-        });
+        const QStringList columns = {u"COD_LIVRO"_s, u"TIPO"_s, u"ATIVO"_s, u"NOME"_s,
+            u"SUBTITULO"_s, u"QPAGINAS"_s, u"LOCAL"_s, u"GENERO"_s, u"AUTOR"_s, u"EDITORA"_s,
+            u"EDICAO_DT"_s, u"IDIOMA"_s, u"ASSUNTO"_s, u"TOMBO"_s, u"DIASDEVOL"_s,
+            u"DT_AQUISICAO"_s, u"COD_BARRAS"_s, u"ISBN"_s, u"COD_AUTOR"_s, u"COD_CLASSLIT"_s,
+            u"COD_EDITORA"_s, u"COD_IDIOMA"_s, u"CDD"_s, u"QTD_EXEMPLARES"_s, u"VERIFICADO"_s};
+        insertRows(m_db, u"BIBL_LIVROS"_s, columns, 8, qint64(p.titles.size()),
+            [&](qint64 i, std::vector<QVariant> &row) {
+                const Title &t = p.titles[std::size_t(i)];
+                const LiteraryClass &c = classes[std::size_t(t.classIndex)];
+                const auto [name, subtitle] = titleTexts(t);
+                int pages = 0;
+                switch (c.genre) {
+                case Genre::Children:
+                    pages = r.between(12, 64);
+                    break;
+                case Genre::Comics:
+                    pages = r.between(32, 120);
+                    break;
+                case Genre::Reference:
+                    pages = r.between(300, 1200);
+                    break;
+                case Genre::Subject:
+                    pages = r.between(96, 640);
+                    break;
+                default:
+                    pages = r.between(64, 480);
+                    break;
+                }
+                QString subject = c.subject;
+                if (c.genre == Genre::Subject)
+                    subject += u"; "_s + name;
+                const QString code = isbnFor(i + 1, p.isbnOffset, r.chance(0.04));
+                const bool hasLanguage = t.language >= 0;
+                row.emplace_back(int(i + 1));
+                row.emplace_back(QString(t.type));
+                row.emplace_back(t.active ? u"S"_s : u"N"_s);
+                row.emplace_back(name);
+                row.emplace_back(text(subtitle));
+                row.emplace_back(pages);
+                row.emplace_back(u"Est. %1 / Prat. %2"_s.arg(t.classIndex * 3 + r.between(1, 3))
+                                     .arg(r.between(1, 6)));
+                row.emplace_back(c.name);
+                row.emplace_back(p.authors[std::size_t(t.author)]);
+                row.emplace_back(kPublishers[std::size_t(t.publisher)]);
+                row.emplace_back(QString::number(t.editionYear));
+                row.emplace_back(hasLanguage ? QVariant(p.languages[std::size_t(t.language)].second)
+                                             : nullText());
+                row.emplace_back(subject);
+                row.emplace_back(int(i + 1));
+                row.emplace_back(t.days);
+                row.emplace_back(day(t.acquired));
+                row.emplace_back(code);
+                row.emplace_back(code);
+                row.emplace_back(t.author + 1);
+                row.emplace_back(t.classIndex + 1);
+                row.emplace_back(t.publisher + 1);
+                row.emplace_back(
+                    hasLanguage ? QVariant(p.languages[std::size_t(t.language)].first) : nullInt());
+                row.emplace_back(c.cdd);
+                row.emplace_back(t.copies);
+                row.emplace_back(u"N"_s);
+            });
     }
 
     int sequenceOf(int loanIndex) const { return loanIndex + 1; }
@@ -1482,85 +1870,92 @@ private:
     void writeCopies()
     {
         insertRows(m_db, u"BIBL_LIVR_EX"_s,
-                   {u"COD_LIVRO"_s, u"COD_EXEMPLAR"_s, u"ATIVO"_s, u"SEQ_LOCACAO"_s}, 32,
-                   qint64(p.copies.size()), [&](qint64 i, std::vector<QVariant> &row) {
-                       const Copy &c = p.copies[std::size_t(i)];
-                       row.emplace_back(c.title + 1);
-                       row.emplace_back(c.number);
-                       row.emplace_back(c.active ? u"S"_s : u"N"_s);
-                       row.emplace_back(c.openLoan >= 0 ? sequenceOf(c.openLoan) : 0);
-                   });
+            {u"COD_LIVRO"_s, u"COD_EXEMPLAR"_s, u"ATIVO"_s, u"SEQ_LOCACAO"_s}, 32,
+            qint64(p.copies.size()), [&](qint64 i, std::vector<QVariant> &row) {
+                const Copy &c = p.copies[std::size_t(i)];
+                row.emplace_back(c.title + 1);
+                row.emplace_back(c.number);
+                row.emplace_back(c.active ? u"S"_s : u"N"_s);
+                row.emplace_back(c.openLoan >= 0 ? sequenceOf(c.openLoan) : 0);
+            });
     }
 
     void writeReaders()
     {
-        const QStringList columns = {
-            u"COD_ALUNO"_s, u"ATIVO"_s, u"SEXO"_s, u"NOME"_s, u"RA"_s, u"GRAU"_s, u"SERIE"_s,
-            u"NUM_CHAMADA"_s, u"CELULAR"_s, u"FONE_RESIDENCIAL"_s, u"ENDERECO"_s, u"BAIRRO"_s,
-            u"CIDADE"_s, u"UF"_s, u"CEP"_s, u"E_MAIL"_s, u"DT_NASCIM"_s, u"DT_CADASTRO"_s, u"RG"_s,
-            u"CPF"_s};
-        insertRows(m_db, u"ALUNO"_s, columns, 8, qint64(p.readers.size()), [&](qint64 i, std::vector<QVariant> &row) {
-            const Person &person = p.readers[std::size_t(i)];
-            const City &city = kCities[std::size_t(person.city)];
-            const QDate registered = day(person.registered);
-            const bool student = person.grade > 0;
-            row.emplace_back(int(i + 1));
-            row.emplace_back(person.active ? u"S"_s : u"N"_s);
-            row.emplace_back(person.male ? u"M"_s : u"F"_s);
-            row.emplace_back(person.name);
-            row.emplace_back(student ? QVariant(QString::number(registered.year())
-                                                + u"%1"_s.arg(i + 1, 6, 10, QChar(u'0')))
-                                     : nullText());
-            row.emplace_back(student ? QVariant(person.grade <= 9 ? u"F"_s : u"M"_s) : nullText());
-            row.emplace_back(student ? QVariant(u"%1º%2"_s.arg(person.grade <= 9 ? person.grade : person.grade - 9)
-                                                    .arg(QChar(u'A' + r.between(0, 3))))
-                                     : nullText());
-            row.emplace_back(student ? QVariant(r.between(1, 40)) : nullInt());
-            row.emplace_back(r.chance(0.9) ? QVariant(cellPhone(r, city)) : nullText());
-            row.emplace_back(r.chance(0.4) ? QVariant(homePhone(r, city)) : nullText());
-            row.emplace_back(address(r));
-            row.emplace_back(r.pick(kNeighbourhoods));
-            row.emplace_back(city.name);
-            row.emplace_back(city.uf);
-            row.emplace_back(cep(r, city));
-            row.emplace_back(r.chance(0.75) ? QVariant(email(r, person.name, r.pick(kMailDomains))) : nullText());
-            row.emplace_back(day(person.born));
-            row.emplace_back(registered);
-            row.emplace_back(r.chance(0.8) ? QVariant(digits(r, 9)) : nullText());
-            row.emplace_back(!student || person.grade >= 6 || r.chance(0.4) ? QVariant(cpf(r)) : nullText());
-        });
+        const QStringList columns = {u"COD_ALUNO"_s, u"ATIVO"_s, u"SEXO"_s, u"NOME"_s, u"RA"_s,
+            u"GRAU"_s, u"SERIE"_s, u"NUM_CHAMADA"_s, u"CELULAR"_s, u"FONE_RESIDENCIAL"_s,
+            u"ENDERECO"_s, u"BAIRRO"_s, u"CIDADE"_s, u"UF"_s, u"CEP"_s, u"E_MAIL"_s, u"DT_NASCIM"_s,
+            u"DT_CADASTRO"_s, u"RG"_s, u"CPF"_s};
+        insertRows(m_db, u"ALUNO"_s, columns, 8, qint64(p.readers.size()),
+            [&](qint64 i, std::vector<QVariant> &row) {
+                const Person &person = p.readers[std::size_t(i)];
+                const City &city = kCities[std::size_t(person.city)];
+                const QDate registered = day(person.registered);
+                const bool student = person.grade > 0;
+                row.emplace_back(int(i + 1));
+                row.emplace_back(person.active ? u"S"_s : u"N"_s);
+                row.emplace_back(person.male ? u"M"_s : u"F"_s);
+                row.emplace_back(person.name);
+                row.emplace_back(student ? QVariant(QString::number(registered.year())
+                                     + u"%1"_s.arg(i + 1, 6, 10, QChar(u'0')))
+                                         : nullText());
+                row.emplace_back(
+                    student ? QVariant(person.grade <= 9 ? u"F"_s : u"M"_s) : nullText());
+                row.emplace_back(student
+                        ? QVariant(
+                            u"%1º%2"_s.arg(person.grade <= 9 ? person.grade : person.grade - 9)
+                                .arg(QChar(u'A' + r.between(0, 3))))
+                        : nullText());
+                row.emplace_back(student ? QVariant(r.between(1, 40)) : nullInt());
+                row.emplace_back(r.chance(0.9) ? QVariant(cellPhone(r, city)) : nullText());
+                row.emplace_back(r.chance(0.4) ? QVariant(homePhone(r, city)) : nullText());
+                row.emplace_back(address(r));
+                row.emplace_back(r.pick(kNeighbourhoods));
+                row.emplace_back(city.name);
+                row.emplace_back(city.uf);
+                row.emplace_back(cep(r, city));
+                row.emplace_back(r.chance(0.75)
+                        ? QVariant(email(r, person.name, r.pick(kMailDomains)))
+                        : nullText());
+                row.emplace_back(day(person.born));
+                row.emplace_back(registered);
+                row.emplace_back(r.chance(0.8) ? QVariant(digits(r, 9)) : nullText());
+                row.emplace_back(
+                    !student || person.grade >= 6 || r.chance(0.4) ? QVariant(cpf(r)) : nullText());
+            });
     }
 
     void writeEmployees()
     {
-        const QStringList columns = {
-            u"MATRICULA"_s, u"NOME"_s, u"ATIVO"_s, u"ENDERECO"_s, u"BAIRRO"_s, u"CIDADE"_s, u"UF"_s,
-            u"CEP"_s, u"TELEFONE"_s, u"CELULAR"_s, u"DTNASCIM"_s, u"DTADMISSAO"_s, u"RG"_s, u"CPF"_s,
-            u"ESTADO_CIVIL"_s, u"E_MAIL"_s};
-        static const std::array<std::pair<QString, QString>, 4> kStatus = {{
-            {u"Solteiro"_s, u"Solteira"_s}, {u"Casado"_s, u"Casada"_s},
-            {u"Divorciado"_s, u"Divorciada"_s}, {u"Viúvo"_s, u"Viúva"_s}}};
-        insertRows(m_db, u"FUNCIONARIOS"_s, columns, 8, qint64(p.employees.size()), [&](qint64 i, std::vector<QVariant> &row) {
-            const Person &person = p.employees[std::size_t(i)];
-            const City &city = kCities[std::size_t(person.city)];
-            const auto &status = kStatus[std::size_t(r.weighted(std::array<int, 4>{40, 45, 10, 5}))];
-            row.emplace_back(int(i + 1));
-            row.emplace_back(person.name);
-            row.emplace_back(person.active ? u"S"_s : u"N"_s);
-            row.emplace_back(address(r));
-            row.emplace_back(r.pick(kNeighbourhoods));
-            row.emplace_back(city.name);
-            row.emplace_back(city.uf);
-            row.emplace_back(cep(r, city));
-            row.emplace_back(r.chance(0.5) ? QVariant(homePhone(r, city)) : nullText());
-            row.emplace_back(cellPhone(r, city));
-            row.emplace_back(day(person.born));
-            row.emplace_back(day(person.registered));
-            row.emplace_back(digits(r, 9));
-            row.emplace_back(cpf(r));
-            row.emplace_back(person.male ? status.first : status.second);
-            row.emplace_back(email(r, person.name, u"biblioteca.org.br"_s));
-        });
+        const QStringList columns = {u"MATRICULA"_s, u"NOME"_s, u"ATIVO"_s, u"ENDERECO"_s,
+            u"BAIRRO"_s, u"CIDADE"_s, u"UF"_s, u"CEP"_s, u"TELEFONE"_s, u"CELULAR"_s, u"DTNASCIM"_s,
+            u"DTADMISSAO"_s, u"RG"_s, u"CPF"_s, u"ESTADO_CIVIL"_s, u"E_MAIL"_s};
+        static const std::array<std::pair<QString, QString>, 4> kStatus
+            = {{{u"Solteiro"_s, u"Solteira"_s}, {u"Casado"_s, u"Casada"_s},
+                {u"Divorciado"_s, u"Divorciada"_s}, {u"Viúvo"_s, u"Viúva"_s}}};
+        insertRows(m_db, u"FUNCIONARIOS"_s, columns, 8, qint64(p.employees.size()),
+            [&](qint64 i, std::vector<QVariant> &row) {
+                const Person &person = p.employees[std::size_t(i)];
+                const City &city = kCities[std::size_t(person.city)];
+                const auto &status
+                    = kStatus[std::size_t(r.weighted(std::array<int, 4> {40, 45, 10, 5}))];
+                row.emplace_back(int(i + 1));
+                row.emplace_back(person.name);
+                row.emplace_back(person.active ? u"S"_s : u"N"_s);
+                row.emplace_back(address(r));
+                row.emplace_back(r.pick(kNeighbourhoods));
+                row.emplace_back(city.name);
+                row.emplace_back(city.uf);
+                row.emplace_back(cep(r, city));
+                row.emplace_back(r.chance(0.5) ? QVariant(homePhone(r, city)) : nullText());
+                row.emplace_back(cellPhone(r, city));
+                row.emplace_back(day(person.born));
+                row.emplace_back(day(person.registered));
+                row.emplace_back(digits(r, 9));
+                row.emplace_back(cpf(r));
+                row.emplace_back(person.male ? status.first : status.second);
+                row.emplace_back(email(r, person.name, u"biblioteca.org.br"_s));
+            });
     }
 
     QString noteFor(const Loan &loan) const
@@ -1568,94 +1963,106 @@ private:
         QString note;
         if (loan.renewals > 0) {
             const QDate last = day(loan.renewedOn[std::size_t(loan.renewals - 1)]);
-            note = loan.renewals == 1
-                       ? u"Renovado em %1"_s.arg(last.toString(u"dd/MM/yyyy"_s))
-                       : u"Renovado %1 vezes; última em %2"_s.arg(loan.renewals).arg(last.toString(u"dd/MM/yyyy"_s));
+            note = loan.renewals == 1 ? u"Renovado em %1"_s.arg(last.toString(u"dd/MM/yyyy"_s))
+                                      : u"Renovado %1 vezes; última em %2"_s.arg(loan.renewals)
+                                            .arg(last.toString(u"dd/MM/yyyy"_s));
         }
         if (loan.noteIndex >= 0)
-            note += (note.isEmpty() ? QString() : u". "_s) + kLoanNotes[std::size_t(loan.noteIndex)];
+            note
+                += (note.isEmpty() ? QString() : u". "_s) + kLoanNotes[std::size_t(loan.noteIndex)];
         return note;
     }
 
     void writeLoans()
     {
-        const QStringList columns = {
-            u"SEQUENCIA"_s, u"DATA"_s, u"USUARIO"_s, u"TIPO_AF"_s, u"COD_ALUNO"_s, u"NOME"_s,
-            u"COD_FUNCIONARIO"_s, u"COD_LIVRO"_s, u"COD_EXEMPLAR"_s, u"DT_RETIRADA"_s,
-            u"DT_DEVOLUCAO"_s, u"DT_RETORNO"_s, u"DEVOLVIDO"_s, u"OBSERVACAO"_s, u"QTD_RENOV"_s};
-        insertRows(m_db, u"BIBL_LOCACOES"_s, columns, 16, qint64(p.loans.size()), [&](qint64 i, std::vector<QVariant> &row) {
-            const Loan &loan = p.loans[std::size_t(i)];
-            const Copy &copy = p.copies[std::size_t(loan.copy)];
-            const bool employee = loan.borrower < 0;
-            const Person &person = employee ? p.employees[std::size_t(-loan.borrower - 1)]
-                                            : p.readers[std::size_t(loan.borrower)];
-            const bool open = loan.returned == kNoReturn;
-            const QDate start = day(loan.start);
-            row.emplace_back(sequenceOf(int(i)));
-            row.emplace_back(start);
-            row.emplace_back(1);
-            row.emplace_back(employee ? u"F"_s : u"L"_s);
-            row.emplace_back(employee ? 0 : loan.borrower + 1);
-            row.emplace_back(cutToWidth(person.name, 50));
-            row.emplace_back(employee ? -loan.borrower : 0);
-            row.emplace_back(copy.title + 1);
-            row.emplace_back(copy.number);
-            row.emplace_back(start);
-            row.emplace_back(day(loan.due));
-            row.emplace_back(open ? nullDate() : QVariant(day(loan.returned)));
-            row.emplace_back(open ? u"N"_s : u"S"_s);
-            row.emplace_back(text(noteFor(loan)));
-            row.emplace_back(loan.renewals);
-        });
+        const QStringList columns = {u"SEQUENCIA"_s, u"DATA"_s, u"USUARIO"_s, u"TIPO_AF"_s,
+            u"COD_ALUNO"_s, u"NOME"_s, u"COD_FUNCIONARIO"_s, u"COD_LIVRO"_s, u"COD_EXEMPLAR"_s,
+            u"DT_RETIRADA"_s, u"DT_DEVOLUCAO"_s, u"DT_RETORNO"_s, u"DEVOLVIDO"_s, u"OBSERVACAO"_s,
+            u"QTD_RENOV"_s};
+        insertRows(m_db, u"BIBL_LOCACOES"_s, columns, 16, qint64(p.loans.size()),
+            [&](qint64 i, std::vector<QVariant> &row) {
+                const Loan &loan = p.loans[std::size_t(i)];
+                const Copy &copy = p.copies[std::size_t(loan.copy)];
+                const bool employee = loan.borrower < 0;
+                const Person &person = employee ? p.employees[std::size_t(-loan.borrower - 1)]
+                                                : p.readers[std::size_t(loan.borrower)];
+                const bool open = loan.returned == kNoReturn;
+                const QDate start = day(loan.start);
+                row.emplace_back(sequenceOf(int(i)));
+                row.emplace_back(start);
+                row.emplace_back(1);
+                row.emplace_back(employee ? u"F"_s : u"L"_s);
+                row.emplace_back(employee ? 0 : loan.borrower + 1);
+                row.emplace_back(cutToWidth(person.name, 50));
+                row.emplace_back(employee ? -loan.borrower : 0);
+                row.emplace_back(copy.title + 1);
+                row.emplace_back(copy.number);
+                row.emplace_back(start);
+                row.emplace_back(day(loan.due));
+                row.emplace_back(open ? nullDate() : QVariant(day(loan.returned)));
+                row.emplace_back(open ? u"N"_s : u"S"_s);
+                row.emplace_back(text(noteFor(loan)));
+                row.emplace_back(loan.renewals);
+            });
     }
 
     void writeRenewals()
     {
-        struct Renewal { int loan; int index; };
+        struct Renewal
+        {
+            int loan;
+            int index;
+        };
         std::vector<Renewal> renewals;
         for (int i = 0; i < int(p.loans.size()); ++i) {
             for (int k = 0; k < p.loans[std::size_t(i)].renewals; ++k)
                 renewals.push_back({i, k});
         }
         insertRows(m_db, u"RENOVACAO"_s,
-                   {u"SEQUENCIA"_s, u"DATA"_s, u"SEQ_LOCACAO"_s, u"QTD_DIAS"_s}, 32,
-                   qint64(renewals.size()), [&](qint64 i, std::vector<QVariant> &row) {
-                       const Renewal &renewal = renewals[std::size_t(i)];
-                       const Loan &loan = p.loans[std::size_t(renewal.loan)];
-                       row.emplace_back(int(i + 1));
-                       row.emplace_back(day(loan.renewedOn[std::size_t(renewal.index)]));
-                       row.emplace_back(sequenceOf(renewal.loan));
-                       row.emplace_back(p.titles[std::size_t(p.copies[std::size_t(loan.copy)].title)].days);
-                   });
+            {u"SEQUENCIA"_s, u"DATA"_s, u"SEQ_LOCACAO"_s, u"QTD_DIAS"_s}, 32,
+            qint64(renewals.size()), [&](qint64 i, std::vector<QVariant> &row) {
+                const Renewal &renewal = renewals[std::size_t(i)];
+                const Loan &loan = p.loans[std::size_t(renewal.loan)];
+                row.emplace_back(int(i + 1));
+                row.emplace_back(day(loan.renewedOn[std::size_t(renewal.index)]));
+                row.emplace_back(sequenceOf(renewal.loan));
+                row.emplace_back(
+                    p.titles[std::size_t(p.copies[std::size_t(loan.copy)].title)].days);
+            });
     }
 
     void writeReservations()
     {
         insertRows(m_db, u"RESERVA"_s,
-                   {u"COD_RESERVA"_s, u"DATA"_s, u"TIPO_AF"_s, u"COD_FUNCIONARIO"_s, u"COD_ALUNO"_s,
-                    u"COD_LIVRO"_s, u"SITUACAO"_s, u"SEQ_LOCACAO"_s}, 32,
-                   qint64(p.reservations.size()), [&](qint64 i, std::vector<QVariant> &row) {
-                       const Reservation &res = p.reservations[std::size_t(i)];
-                       const bool employee = res.borrower < 0;
-                       row.emplace_back(int(i + 1));
-                       row.emplace_back(day(res.day));
-                       row.emplace_back(employee ? u"F"_s : u"L"_s);
-                       row.emplace_back(employee ? -res.borrower : 0);
-                       row.emplace_back(employee ? 0 : res.borrower + 1);
-                       row.emplace_back(res.title + 1);
-                       row.emplace_back(QString(res.situation));
-                       row.emplace_back(res.loan >= 0 ? sequenceOf(res.loan) : 0);
-                   });
+            {u"COD_RESERVA"_s, u"DATA"_s, u"TIPO_AF"_s, u"COD_FUNCIONARIO"_s, u"COD_ALUNO"_s,
+                u"COD_LIVRO"_s, u"SITUACAO"_s, u"SEQ_LOCACAO"_s},
+            32, qint64(p.reservations.size()), [&](qint64 i, std::vector<QVariant> &row) {
+                const Reservation &res = p.reservations[std::size_t(i)];
+                const bool employee = res.borrower < 0;
+                row.emplace_back(int(i + 1));
+                row.emplace_back(day(res.day));
+                row.emplace_back(employee ? u"F"_s : u"L"_s);
+                row.emplace_back(employee ? -res.borrower : 0);
+                row.emplace_back(employee ? 0 : res.borrower + 1);
+                row.emplace_back(res.title + 1);
+                row.emplace_back(QString(res.situation));
+                row.emplace_back(res.loan >= 0 ? sequenceOf(res.loan) : 0);
+            });
     }
 };
 
 // The tables the demonstration writes, with what they hold in words.
 const std::pair<QString, QString> kOwnTables[] = {
-    {u"BIBL_LIVROS"_s, u"títulos"_s},        {u"BIBL_LIVR_EX"_s, u"exemplares"_s},
-    {u"ALUNO"_s, u"leitores"_s},              {u"FUNCIONARIOS"_s, u"funcionários"_s},
-    {u"BIBL_LOCACOES"_s, u"empréstimos"_s},   {u"RENOVACAO"_s, u"renovações"_s},
-    {u"RESERVA"_s, u"reservas"_s},            {u"AUTORES"_s, u"autores"_s},
-    {u"EDITORAS"_s, u"editoras"_s},           {u"CLASSLITERARIA"_s, u"classes literárias"_s},
+    {u"BIBL_LIVROS"_s, u"títulos"_s},
+    {u"BIBL_LIVR_EX"_s, u"exemplares"_s},
+    {u"ALUNO"_s, u"leitores"_s},
+    {u"FUNCIONARIOS"_s, u"funcionários"_s},
+    {u"BIBL_LOCACOES"_s, u"empréstimos"_s},
+    {u"RENOVACAO"_s, u"renovações"_s},
+    {u"RESERVA"_s, u"reservas"_s},
+    {u"AUTORES"_s, u"autores"_s},
+    {u"EDITORAS"_s, u"editoras"_s},
+    {u"CLASSLITERARIA"_s, u"classes literárias"_s},
 };
 
 void requireEmptyDatabase(const QSqlDatabase &db, Plan &plan)

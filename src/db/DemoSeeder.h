@@ -28,7 +28,7 @@ struct DemoCounts
     qint64 employees = 0;
     qint64 loans = 0;
     qint64 openLoans = 0;
-    qint64 renewals = 0;     // RENOVACAO rows
+    qint64 renewals = 0; // RENOVACAO rows
     qint64 reservations = 0;
 };
 

@@ -15,7 +15,7 @@ struct Problem
     QString field;
     QString text;
     Kind kind = Kind::Error;
-    QString title{}; // the box's caption; empty for the usual one
+    QString title {}; // the box's caption; empty for the usual one
 
     static Problem information(const QString &text, const QString &field = {})
     {

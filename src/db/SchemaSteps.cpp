@@ -31,7 +31,8 @@ QString stepScript(const QString &name)
 // attempt cut short, or from another workstation's, fails and is passed
 // over), and then `present` (a query giving 1 when the step's objects are all
 // there) decides.
-bool applyScript(const QSqlDatabase &db, const QString &name, const QString &present, QString *error)
+bool applyScript(
+    const QSqlDatabase &db, const QString &name, const QString &present, QString *error)
 {
     QString lastError;
     for (const QString &statement : splitSqlScript(stepScript(name))) {
@@ -60,19 +61,19 @@ const std::vector<Step> &steps()
         {2, [](const QSqlDatabase &db, QString *error) { return ensureListSupport(db, error); }},
         // 3: each change-log row records the transaction that wrote it.
         {3,
-         [](const QSqlDatabase &db, QString *error) {
-             return applyScript(
-                 db, u"change_log_transactions.sql"_s,
-                 u"select iif((select count(*) from RDB$RELATION_FIELDS"
-                 u"  where RDB$RELATION_NAME = 'REG_ALTERACOES' and RDB$FIELD_NAME = 'TRANSACAO') = 1"
-                 u" and (select count(*) from RDB$INDICES where RDB$INDEX_NAME in"
-                 u"  ('IX_REG_ALTERACOES_TRANSACAO', 'IX_REG_ALTERACOES_ID_DESC')) = 2"
-                 u" and (select count(*) from RDB$TRIGGERS where RDB$TRIGGER_NAME in"
-                 u"  ('ALUNO_ALTERACOES', 'FUNCIONARIOS_ALTERACOES', 'BIBL_LIVROS_ALTERACOES')"
-                 u"  and RDB$TRIGGER_SOURCE containing 'CURRENT_TRANSACTION') = 3, 1, 0)"
-                 u" from RDB$DATABASE"_s,
-                 error);
-         }},
+            [](const QSqlDatabase &db, QString *error) {
+                return applyScript(db, u"change_log_transactions.sql"_s,
+                    u"select iif((select count(*) from RDB$RELATION_FIELDS"
+                    u"  where RDB$RELATION_NAME = 'REG_ALTERACOES' and RDB$FIELD_NAME = "
+                    u"'TRANSACAO') = 1"
+                    u" and (select count(*) from RDB$INDICES where RDB$INDEX_NAME in"
+                    u"  ('IX_REG_ALTERACOES_TRANSACAO', 'IX_REG_ALTERACOES_ID_DESC')) = 2"
+                    u" and (select count(*) from RDB$TRIGGERS where RDB$TRIGGER_NAME in"
+                    u"  ('ALUNO_ALTERACOES', 'FUNCIONARIOS_ALTERACOES', 'BIBL_LIVROS_ALTERACOES')"
+                    u"  and RDB$TRIGGER_SOURCE containing 'CURRENT_TRANSACTION') = 3, 1, 0)"
+                    u" from RDB$DATABASE"_s,
+                    error);
+            }},
     };
     return list;
 }
@@ -80,8 +81,8 @@ const std::vector<Step> &steps()
 bool hasVersionTable(const QSqlDatabase &db)
 {
     Transaction transaction(db);
-    const bool present = exists(
-        db, u"select 1 from RDB$RELATIONS where RDB$RELATION_NAME = 'ESQUEMA_VERSAO'"_s);
+    const bool present
+        = exists(db, u"select 1 from RDB$RELATIONS where RDB$RELATION_NAME = 'ESQUEMA_VERSAO'"_s);
     transaction.commit();
     return present;
 }
@@ -89,10 +90,11 @@ bool hasVersionTable(const QSqlDatabase &db)
 void createVersionTable(const QSqlDatabase &db)
 {
     Transaction transaction(db);
-    runDirect(db, u"CREATE TABLE ESQUEMA_VERSAO ("
-                  u" VERSAO INTEGER NOT NULL,"
-                  u" APLICADA TIMESTAMP DEFAULT CURRENT_TIMESTAMP,"
-                  u" CONSTRAINT PK_ESQUEMA_VERSAO PRIMARY KEY (VERSAO))"_s);
+    runDirect(db,
+        u"CREATE TABLE ESQUEMA_VERSAO ("
+        u" VERSAO INTEGER NOT NULL,"
+        u" APLICADA TIMESTAMP DEFAULT CURRENT_TIMESTAMP,"
+        u" CONSTRAINT PK_ESQUEMA_VERSAO PRIMARY KEY (VERSAO))"_s);
     transaction.commit();
 }
 
@@ -128,9 +130,8 @@ QString newerDatabaseMessage(int databaseVersion, int programVersion)
 {
     return u"Este banco de dados foi atualizado por uma versão mais nova do programa "
            u"(esquema %1; este programa conhece até o esquema %2).\n"
-           u"Atualize o programa nesta estação antes de continuar usando-o."_s
-        .arg(databaseVersion)
-        .arg(programVersion);
+           u"Atualize o programa nesta estação antes de continuar usando-o."_s.arg(databaseVersion)
+               .arg(programVersion);
 }
 
 SchemaUpgrade upgradeSchema(const QSqlDatabase &db, int upTo)
@@ -183,7 +184,8 @@ void pruneChangeLog(const QSqlDatabase &db)
 {
     try {
         Transaction transaction(db);
-        run(db, u"delete from REG_ALTERACOES where MOMENTO < dateadd(-7 day to current_timestamp)"_s);
+        run(db,
+            u"delete from REG_ALTERACOES where MOMENTO < dateadd(-7 day to current_timestamp)"_s);
         transaction.commit();
     } catch (const DbError &) {
         // Another workstation may be clearing the same rows; they go next time.

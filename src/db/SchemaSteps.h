@@ -25,12 +25,12 @@ struct SchemaUpgrade
     enum class Outcome {
         UpToDate, // nothing to do
         Upgraded, // the missing steps were applied
-        Newer,    // made by a newer program: nothing was changed
-        Failed    // a step could not be applied (no right to change the schema, ...)
+        Newer, // made by a newer program: nothing was changed
+        Failed // a step could not be applied (no right to change the schema, ...)
     };
     Outcome outcome = Outcome::Failed;
     int from = 0; // the database's version before
-    int to = 0;   // and after
+    int to = 0; // and after
     QString message; // for Newer and Failed: what to tell the operator
 };
 

@@ -79,27 +79,27 @@ qint64 insertReturning(const QSqlDatabase &db, const QString &sql, const Binds &
     return query.value(0).toLongLong();
 }
 
-void alignSequence(const QSqlDatabase &db, const QString &sequence, const QString &keyColumn,
-                   const QString &table)
+void alignSequence(
+    const QSqlDatabase &db, const QString &sequence, const QString &keyColumn, const QString &table)
 {
     requireIdentifier(sequence);
     requireIdentifier(keyColumn);
     requireIdentifier(table);
     // The sequence moves only when the row is fetched.
     scalar(db,
-           u"SELECT GEN_ID(%1, (SELECT MAX(%2) FROM %3) - GEN_ID(%1, 0)) FROM RDB$DATABASE"_s.arg(
-               sequence, keyColumn, table));
+        u"SELECT GEN_ID(%1, (SELECT MAX(%2) FROM %3) - GEN_ID(%1, 0)) FROM RDB$DATABASE"_s.arg(
+            sequence, keyColumn, table));
 }
 
 QHash<QString, int> characterWidths(const QSqlDatabase &db, const QString &table)
 {
     QHash<QString, int> widths;
     QSqlQuery query = run(db,
-                          u"select trim(rf.RDB$FIELD_NAME), f.RDB$CHARACTER_LENGTH "
-                          u"from RDB$RELATION_FIELDS rf join RDB$FIELDS f "
-                          u"on f.RDB$FIELD_NAME = rf.RDB$FIELD_SOURCE "
-                          u"where rf.RDB$RELATION_NAME = :TABELA and f.RDB$CHARACTER_LENGTH is not null"_s,
-                          {{u"TABELA"_s, table.toUpper()}});
+        u"select trim(rf.RDB$FIELD_NAME), f.RDB$CHARACTER_LENGTH "
+        u"from RDB$RELATION_FIELDS rf join RDB$FIELDS f "
+        u"on f.RDB$FIELD_NAME = rf.RDB$FIELD_SOURCE "
+        u"where rf.RDB$RELATION_NAME = :TABELA and f.RDB$CHARACTER_LENGTH is not null"_s,
+        {{u"TABELA"_s, table.toUpper()}});
     while (query.next())
         widths.insert(query.value(0).toString(), query.value(1).toInt());
     return widths;

@@ -40,7 +40,7 @@ qint64 insertReturning(const QSqlDatabase &db, const QString &sql, const Binds &
 // stored in the table. On an empty table the sequence is left as it is.
 // The names must be plain identifiers; anything else throws DbError.
 void alignSequence(const QSqlDatabase &db, const QString &sequence, const QString &keyColumn,
-                   const QString &table);
+    const QString &table);
 
 // The width in characters of every text column of a table, by column name.
 QHash<QString, int> characterWidths(const QSqlDatabase &db, const QString &table);

@@ -8,8 +8,8 @@ namespace livrana::db {
 
 QStringList splitSqlScript(const QString &script)
 {
-    static const QRegularExpression setTerm(u"^SET\\s+TERM\\s+(\\S+)$"_s,
-                                            QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression setTerm(
+        u"^SET\\s+TERM\\s+(\\S+)$"_s, QRegularExpression::CaseInsensitiveOption);
     QStringList statements;
     QString terminator = u";"_s;
     QString current;

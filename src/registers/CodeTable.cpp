@@ -11,8 +11,9 @@ namespace livrana::registers {
 bool codeUsedByTitles(
     const QSqlDatabase &db, const CodeTableDescription &table, const QVariant &code)
 {
-    return db::exists(db, u"select first 1 %1 from BIBL_LIVROS where %1 = :Cod"_s.arg(table.codeColumn),
-                      {{u"Cod"_s, code}});
+    return db::exists(db,
+        u"select first 1 %1 from BIBL_LIVROS where %1 = :Cod"_s.arg(table.codeColumn),
+        {{u"Cod"_s, code}});
 }
 
 std::optional<qint64> codeOfName(
@@ -60,7 +61,7 @@ QStringList codeTableNames(const QSqlDatabase &db, const CodeTableDescription &t
 }
 
 QList<CodeRow> loadCodeTable(const QSqlDatabase &db, const CodeTableDescription &table,
-                             const QString &searchText, bool orderByName)
+    const QString &searchText, bool orderByName)
 {
     QString sql = u"select %1, %2 from %3"_s.arg(table.codeColumn, table.nameColumn, table.table);
     db::Binds binds;
@@ -85,7 +86,7 @@ QList<CodeRow> loadCodeTable(const QSqlDatabase &db, const CodeTableDescription 
 }
 
 CodeSaveOutcome saveCodeRow(const QSqlDatabase &db, const CodeTableDescription &table,
-                            const QVariant &originalCode, CodeRow &row)
+    const QVariant &originalCode, CodeRow &row)
 {
     row.name = row.name.trimmed();
     if (row.name.isEmpty())
@@ -104,9 +105,10 @@ CodeSaveOutcome saveCodeRow(const QSqlDatabase &db, const CodeTableDescription &
                 transaction.rollback();
                 return CodeSaveOutcome::CodeInUse;
             }
-            db::run(db, u"update %1 set %2 = :COD, %3 = :NOME where %2 = :ANTIGO"_s.arg(
-                            table.table, table.codeColumn, table.nameColumn),
-                    {{u"COD"_s, code}, {u"NOME"_s, row.name}, {u"ANTIGO"_s, originalCode}});
+            db::run(db,
+                u"update %1 set %2 = :COD, %3 = :NOME where %2 = :ANTIGO"_s.arg(
+                    table.table, table.codeColumn, table.nameColumn),
+                {{u"COD"_s, code}, {u"NOME"_s, row.name}, {u"ANTIGO"_s, originalCode}});
             row.code = code;
         }
         transaction.commit();
@@ -114,8 +116,8 @@ CodeSaveOutcome saveCodeRow(const QSqlDatabase &db, const CodeTableDescription &
     return CodeSaveOutcome::Saved;
 }
 
-CodeDeleteOutcome deleteCodeRow(const QSqlDatabase &db, const CodeTableDescription &table,
-                                const QVariant &code)
+CodeDeleteOutcome deleteCodeRow(
+    const QSqlDatabase &db, const CodeTableDescription &table, const QVariant &code)
 {
     db::Transaction transaction(db);
     if (codeUsedByTitles(db, table, code)) {
@@ -123,7 +125,7 @@ CodeDeleteOutcome deleteCodeRow(const QSqlDatabase &db, const CodeTableDescripti
         return CodeDeleteOutcome::InUse;
     }
     db::run(db, u"delete from %1 where %2 = :COD"_s.arg(table.table, table.codeColumn),
-            {{u"COD"_s, code}});
+        {{u"COD"_s, code}});
     transaction.commit();
     return CodeDeleteOutcome::Deleted;
 }

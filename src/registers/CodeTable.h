@@ -36,7 +36,7 @@ struct CodeRow
 // The rows whose name or code contain the text (case-insensitive; every row
 // for an empty text), ordered by name or by code. Throws DbError.
 QList<CodeRow> loadCodeTable(const QSqlDatabase &db, const CodeTableDescription &table,
-                             const QString &searchText, bool orderByName);
+    const QString &searchText, bool orderByName);
 // The names of every row, in name order. Throws DbError.
 QStringList codeTableNames(const QSqlDatabase &db, const CodeTableDescription &table);
 
@@ -68,13 +68,13 @@ enum class CodeSaveOutcome { Saved, EmptyName, CodeInUse };
 // code). The name is trimmed; a blank name is not saved. A row whose code
 // titles use keeps its code: changing it is refused (CodeInUse). Throws DbError.
 CodeSaveOutcome saveCodeRow(const QSqlDatabase &db, const CodeTableDescription &table,
-                            const QVariant &originalCode, CodeRow &row);
+    const QVariant &originalCode, CodeRow &row);
 
 enum class CodeDeleteOutcome { Deleted, InUse };
 
 // Deletes a row no title uses; a row in use is left (InUse). Throws DbError.
-CodeDeleteOutcome deleteCodeRow(const QSqlDatabase &db, const CodeTableDescription &table,
-                                const QVariant &code);
+CodeDeleteOutcome deleteCodeRow(
+    const QSqlDatabase &db, const CodeTableDescription &table, const QVariant &code);
 
 // What the operator is told when a save or a deletion is refused (an empty
 // text when it was not).

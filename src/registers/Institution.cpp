@@ -115,15 +115,14 @@ void saveInstitution(const QSqlDatabase &db, const Institution &row)
 
 Problems exitCheck(InstitutionField field, const QString &value)
 {
-    const auto failsWith = [](const QString &message) { return Problems{Problem::error(message)}; };
+    const auto failsWith
+        = [](const QString &message) { return Problems {Problem::error(message)}; };
     const qsizetype length = value.size();
     switch (field) {
     case InstitutionField::RazaoSocial:
-        return length > 6 ? Problems()
-                          : failsWith(u"Razão Social e ou Nome não informada !!!"_s);
+        return length > 6 ? Problems() : failsWith(u"Razão Social e ou Nome não informada !!!"_s);
     case InstitutionField::Fantasia:
-        return length > 6 ? Problems()
-                          : failsWith(u"Nome Fantasia ou Apelido não informado !!!"_s);
+        return length > 6 ? Problems() : failsWith(u"Nome Fantasia ou Apelido não informado !!!"_s);
     case InstitutionField::Endereco:
         return length > 1 ? Problems() : failsWith(u"Endereço não informado !!!"_s);
     case InstitutionField::Bairro:
@@ -179,7 +178,7 @@ std::optional<Question> sampleRowQuestion(const QSqlDatabase &db, const QString 
     const std::optional<Institution> found = loadInstitution(db);
     if (!found || found->CNPJ != text(kSampleInstitutionCnpj))
         return std::nullopt;
-    return Question{text(kFirstAccessQuestion), text(kFirstAccessTitle), true};
+    return Question {text(kFirstAccessQuestion), text(kFirstAccessTitle), true};
 }
 
 InstitutionCheck checkInstitution(const QSqlDatabase &db, bool clearSample)

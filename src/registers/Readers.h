@@ -1,7 +1,7 @@
 #pragma once
 
-#include "db/lists/ListQuery.h"
 #include "db/lists/ListColumns.h"
+#include "db/lists/ListQuery.h"
 
 #include <QDate>
 #include <QList>

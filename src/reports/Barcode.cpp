@@ -22,14 +22,15 @@ QList<QRectF> interleaved2of5Bars(const QString &digits, const QRectF &target)
     QList<QRectF> bars;
     if (digits.isEmpty())
         return bars;
-    std::unique_ptr<zint_symbol, void (*)(zint_symbol *)> symbol(ZBarcode_Create(), ZBarcode_Delete);
+    std::unique_ptr<zint_symbol, void (*)(zint_symbol *)> symbol(
+        ZBarcode_Create(), ZBarcode_Delete);
     if (!symbol)
         return bars;
     symbol->symbology = BARCODE_C25INTER;
     symbol->show_hrt = 0;
     const QByteArray data = digits.toLatin1();
     if (ZBarcode_Encode(symbol.get(), reinterpret_cast<const unsigned char *>(data.constData()),
-                        int(data.size()))
+            int(data.size()))
             >= ZINT_ERROR
         || ZBarcode_Buffer_Vector(symbol.get(), 0) >= ZINT_ERROR || !symbol->vector)
         return bars;
@@ -40,8 +41,8 @@ QList<QRectF> interleaved2of5Bars(const QString &digits, const QRectF &target)
     const double sx = target.width() / width;
     const double sy = target.height() / height;
     for (const zint_vector_rect *r = symbol->vector->rectangles; r; r = r->next)
-        bars.append(QRectF(target.left() + r->x * sx, target.top() + r->y * sy, r->width * sx,
-                           r->height * sy));
+        bars.append(QRectF(
+            target.left() + r->x * sx, target.top() + r->y * sy, r->width * sx, r->height * sy));
     return bars;
 }
 

@@ -30,7 +30,7 @@ Band standardPageHeader(const QString &title, double printableWidth);
 // data bands with a rule on top, and a 6 mm footer with the row count at
 // `countLeft` (`countWidth` wide).
 ReportTemplate listTemplate(const QString &title, QPageLayout::Orientation orientation,
-                            const QList<ListColumn> &columns, double countLeft, double countWidth);
+    const QList<ListColumn> &columns, double countLeft, double countWidth);
 
 // The listings of the registers and the catalogue.
 ReportTemplate readersListingTemplate();

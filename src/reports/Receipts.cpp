@@ -14,9 +14,9 @@ constexpr Qt::Alignment kLeft = Qt::AlignLeft | Qt::AlignVCenter;
 constexpr Qt::Alignment kRight = Qt::AlignRight | Qt::AlignVCenter;
 constexpr Qt::Alignment kCentre = Qt::AlignCenter;
 
-constexpr double kWidth = 190;       // printable width of A4 portrait
-constexpr double kLineMm = 5;        // pitch of the book block
-constexpr double kBookTopMm = 23;    // first line of the book block
+constexpr double kWidth = 190; // printable width of A4 portrait
+constexpr double kLineMm = 5; // pitch of the book block
+constexpr double kBookTopMm = 23; // first line of the book block
 constexpr double kLabelLeft = 2;
 constexpr double kLabelWidth = 17;
 constexpr double kValueLeft = 21;
@@ -25,24 +25,24 @@ constexpr double kSignatureWidth = 112;
 constexpr double kBarcodeWidth = 117;
 constexpr double kBarcodeHeight = 13;
 
-const FontSpec kLabelFont{Face::SansNarrow, 10, true};
-const FontSpec kValueFont{Face::SansNarrow, 10, false};
+const FontSpec kLabelFont {Face::SansNarrow, 10, true};
+const FontSpec kValueFont {Face::SansNarrow, 10, false};
 
 // What sets one receipt apart from the others.
 struct Form
 {
     QString title;
-    QString numberField;                              // framed number and bar code
-    std::function<QString(const Row &)> topRight;     // text at the right of the top strip
-    bool renewalCount = false;                        // "n° Renovação" at the top left
-    bool codeBox = true;                              // COD_LIVRO-COD_EXEMPLAR beside SUBTITULO
-    bool withdrawal = true;                           // "Retirada:" line
-    bool remark = false;                              // "Observação:" line
+    QString numberField; // framed number and bar code
+    std::function<QString(const Row &)> topRight; // text at the right of the top strip
+    bool renewalCount = false; // "n° Renovação" at the top left
+    bool codeBox = true; // COD_LIVRO-COD_EXEMPLAR beside SUBTITULO
+    bool withdrawal = true; // "Retirada:" line
+    bool remark = false; // "Observação:" line
     double stripTop = 0;
-    std::function<QString(const Row &)> stripText;    // empty function: empty strip
+    std::function<QString(const Row &)> stripText; // empty function: empty strip
     double signatureTop = 0;
-    bool clerkSigns = false;                          // "Responsável" instead of NOME
-    double barcodeTop = -1;                           // negative: no bar code
+    bool clerkSigns = false; // "Responsável" instead of NOME
+    double barcodeTop = -1; // negative: no bar code
     double closingRule = 0;
 };
 
@@ -59,13 +59,12 @@ QString f(const Row &row, const QString &field)
 // `spill`: room the right-aligned caption may take left of its column when
 // it is wider than the column ("Observação:" in bold), so that it is not cut.
 void addLine(Band &band, double top, const QString &label, const QString &field, bool bold = false,
-             double spill = 0)
+    double spill = 0)
 {
     band.elements << Element::text(QRectF(kLabelLeft - spill, top, kLabelWidth + spill, kLineMm),
-                                   TextSource::literal(label), kLabelFont, kRight);
+        TextSource::literal(label), kLabelFont, kRight);
     band.elements << Element::text(QRectF(kValueLeft, top, kValueWidth, kLineMm),
-                                   TextSource::field(field),
-                                   FontSpec{Face::SansNarrow, 10, bold}, kLeft, true);
+        TextSource::field(field), FontSpec {Face::SansNarrow, 10, bold}, kLeft, true);
 }
 
 ReportTemplate build(const Form &form)
@@ -85,34 +84,28 @@ ReportTemplate build(const Form &form)
 
     // Top strip: the framed number, the date at the right, the renewal count.
     band.elements << Element::text(QRectF((kWidth - 37) / 2, 0.75, 37, 6.5),
-                                   TextSource::field(form.numberField),
-                                   FontSpec{Face::Sans, 14, true}, kCentre, false, true);
+        TextSource::field(form.numberField), FontSpec {Face::Sans, 14, true}, kCentre, false, true);
     band.elements << Element::text(QRectF(kWidth - 80, 1.5, 80, 5),
-                                   TextSource::expression(form.topRight),
-                                   FontSpec{Face::Sans, 10, true}, kRight);
+        TextSource::expression(form.topRight), FontSpec {Face::Sans, 10, true}, kRight);
     if (form.renewalCount)
         band.elements << Element::text(QRectF(kLabelLeft, 1.5, 60, 5),
-                                       TextSource::expression([](const Row &row) {
-                                           return f(row, u"QTD_RENOV"_s) + u"° Renovação"_s;
-                                       }),
-                                       FontSpec{Face::Sans, 10, true}, kLeft);
+            TextSource::expression(
+                [](const Row &row) { return f(row, u"QTD_RENOV"_s) + u"° Renovação"_s; }),
+            FontSpec {Face::Sans, 10, true}, kLeft);
 
     // Borrower block.
     band.elements << Element::text(QRectF(0, 9.5, kWidth, 5.5),
-                                   TextSource::expression([](const Row &row) {
-                                       const qint64 code = number(row, u"COD_FUNCIONARIO"_s)
-                                           + number(row, u"COD_ALUNO"_s);
-                                       return u"Leitor ("_s + QString::number(code) + u") - "_s
-                                           + f(row, u"NOME"_s);
-                                   }),
-                                   FontSpec{Face::Sans, 12, true}, kCentre);
+        TextSource::expression([](const Row &row) {
+            const qint64 code = number(row, u"COD_FUNCIONARIO"_s) + number(row, u"COD_ALUNO"_s);
+            return u"Leitor ("_s + QString::number(code) + u") - "_s + f(row, u"NOME"_s);
+        }),
+        FontSpec {Face::Sans, 12, true}, kCentre);
     band.elements << Element::text(QRectF(0, 15, kWidth, 5),
-                                   TextSource::expression([](const Row &row) {
-                                       return u"Fone: "_s + f(row, u"TELEFONE"_s)
-                                           + u"  Celular: "_s + f(row, u"CELULAR"_s)
-                                           + u"   E_Mail: "_s + f(row, u"E_MAIL"_s);
-                                   }),
-                                   FontSpec{Face::SansNarrow, 10, true}, kCentre);
+        TextSource::expression([](const Row &row) {
+            return u"Fone: "_s + f(row, u"TELEFONE"_s) + u"  Celular: "_s + f(row, u"CELULAR"_s)
+                + u"   E_Mail: "_s + f(row, u"E_MAIL"_s);
+        }),
+        FontSpec {Face::SansNarrow, 10, true}, kCentre);
 
     // Book block.
     double y = kBookTopMm;
@@ -120,13 +113,12 @@ ReportTemplate build(const Form &form)
     y += kLineMm;
     if (form.codeBox)
         band.elements << Element::text(QRectF(kLabelLeft, y, kLabelWidth, kLineMm),
-                                       TextSource::expression([](const Row &row) {
-                                           return f(row, u"COD_LIVRO"_s) + u"-"_s
-                                               + f(row, u"COD_EXEMPLAR"_s);
-                                       }),
-                                       kLabelFont, kCentre, false, true);
+            TextSource::expression([](const Row &row) {
+                return f(row, u"COD_LIVRO"_s) + u"-"_s + f(row, u"COD_EXEMPLAR"_s);
+            }),
+            kLabelFont, kCentre, false, true);
     band.elements << Element::text(QRectF(kValueLeft, y, kValueWidth, kLineMm),
-                                   TextSource::field(u"SUBTITULO"_s), kValueFont, kLeft, true);
+        TextSource::field(u"SUBTITULO"_s), kValueFont, kLeft, true);
     y += kLineMm;
     addLine(band, y, u"Autor:"_s, u"NOM_AUTOR"_s);
     y += kLineMm;
@@ -146,21 +138,19 @@ ReportTemplate build(const Form &form)
     // Due date strip.
     if (form.stripText)
         band.elements << Element::text(QRectF(0, form.stripTop, kWidth, 8),
-                                       TextSource::expression(form.stripText),
-                                       FontSpec{Face::SansNarrow, 14, true}, kCentre);
+            TextSource::expression(form.stripText), FontSpec {Face::SansNarrow, 14, true}, kCentre);
 
     // Signature: the line, and under it who signs.
     const double signatureLeft = (kWidth - kSignatureWidth) / 2;
     band.elements << Element::rule(signatureLeft, form.signatureTop, kSignatureWidth);
     band.elements << Element::text(QRectF(signatureLeft, form.signatureTop, kSignatureWidth, 5),
-                                   form.clerkSigns ? TextSource::literal(u"Responsável"_s)
-                                                   : TextSource::field(u"NOME"_s),
-                                   FontSpec{Face::Sans, 10, false}, kCentre);
+        form.clerkSigns ? TextSource::literal(u"Responsável"_s) : TextSource::field(u"NOME"_s),
+        FontSpec {Face::Sans, 10, false}, kCentre);
 
     if (form.barcodeTop >= 0)
-        band.elements << Element::barcode(QRectF((kWidth - kBarcodeWidth) / 2, form.barcodeTop,
-                                                 kBarcodeWidth, kBarcodeHeight),
-                                          form.numberField);
+        band.elements << Element::barcode(
+            QRectF((kWidth - kBarcodeWidth) / 2, form.barcodeTop, kBarcodeWidth, kBarcodeHeight),
+            form.numberField);
 
     band.elements << Element::rule(0, form.closingRule, kWidth);
     return report;
@@ -265,8 +255,8 @@ QList<Row> receiptRows(const QSqlDatabase &db, ReceiptKind kind, int number)
     return readRows(db, u"select * from P_IMPRRECIBOLOC(:SEQUENCIA)"_s, {{u"SEQUENCIA"_s, number}});
 }
 
-LaidOutReport prepareReceipt(const QSqlDatabase &db, ReceiptKind kind, int number,
-                             const QDate &printDate)
+LaidOutReport prepareReceipt(
+    const QSqlDatabase &db, ReceiptKind kind, int number, const QDate &printDate)
 {
     db::Transaction transaction(db);
     const QList<Row> rows = receiptRows(db, kind, number);

@@ -35,6 +35,6 @@ QList<Row> receiptRows(const QSqlDatabase &db, ReceiptKind kind, int number);
 // Reads the receipt's row and the institution row in one transaction and lays
 // the receipt out. No row, no pages. Throws DbError.
 LaidOutReport prepareReceipt(const QSqlDatabase &db, ReceiptKind kind, int number,
-                             const QDate &printDate = QDate::currentDate());
+    const QDate &printDate = QDate::currentDate());
 
 } // namespace livrana::reports

@@ -43,7 +43,10 @@ public:
         return *it.value();
     }
 
-    double lineHeightMm(const FontSpec &fontSpec) { return metricsFor(fontSpec).metrics->height() / kUnitsPerMm; }
+    double lineHeightMm(const FontSpec &fontSpec)
+    {
+        return metricsFor(fontSpec).metrics->height() / kUnitsPerMm;
+    }
 
     // The text broken into lines no wider than `widthMm`.
     QStringList wrap(const QString &text, const FontSpec &fontSpec, double widthMm)
@@ -116,7 +119,7 @@ struct PlacedBand
 {
     QList<PlacedItem> items; // relative to the band's top-left corner
     double height = 0;
-    QStringList values;      // text fields, left to right
+    QStringList values; // text fields, left to right
 };
 
 class Layouter
@@ -126,8 +129,7 @@ public:
         : m_institution(institution)
         , m_printDate(printDate.toString(u"dd/MM/yyyy"_s))
         , m_rowCount(rowCount)
-    {
-    }
+    { }
 
     PlacedBand place(const Band &band, BandKind kind, const Row &row, int rowIndex)
     {
@@ -152,8 +154,8 @@ public:
                 item.lineHeightMm = m_measurer.lineHeightMm(e.font);
                 if (e.grows) {
                     item.lines = m_measurer.wrap(text, e.font, e.rect.width());
-                    const double needed = item.lines.size() * m_measurer.lineHeightMm(e.font)
-                        + 2 * kTextPaddingMm;
+                    const double needed
+                        = item.lines.size() * m_measurer.lineHeightMm(e.font) + 2 * kTextPaddingMm;
                     if (needed > e.rect.height()) {
                         extra[i] = needed - e.rect.height();
                         item.rect.setHeight(needed);
@@ -336,7 +338,7 @@ QFont fontFor(const FontSpec &fontSpec)
 }
 
 LaidOutReport layOut(const ReportTemplate &report, const QList<Row> &rows, const Row &institution,
-                     const QDate &printDate)
+    const QDate &printDate)
 {
     LaidOutReport out;
     out.title = report.title;
@@ -349,8 +351,10 @@ LaidOutReport layOut(const ReportTemplate &report, const QList<Row> &rows, const
     Layouter layouter(institution, printDate, out.rowCount);
     const double left = report.marginMm;
     const double bottom = out.paperMm.height() - report.marginMm;
-    const PlacedBand header = layouter.place(report.pageHeader, BandKind::PageHeader, institution, -1);
-    const PlacedBand columns = layouter.place(report.columnHeader, BandKind::ColumnHeader, Row(), -1);
+    const PlacedBand header
+        = layouter.place(report.pageHeader, BandKind::PageHeader, institution, -1);
+    const PlacedBand columns
+        = layouter.place(report.columnHeader, BandKind::ColumnHeader, Row(), -1);
     double y = 0;
     bool pageHasData = false;
     auto newPage = [&] {

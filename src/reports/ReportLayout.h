@@ -27,9 +27,9 @@ struct PlacedItem
     Qt::Alignment alignment;
     bool frame = false;
 
-    QColor top;    // gradient
+    QColor top; // gradient
     QColor bottom; // gradient
-    QImage image;  // picture, white already transparent
+    QImage image; // picture, white already transparent
     QString barcodeDigits;
     QList<QRectF> bars; // bar code
 };
@@ -68,7 +68,7 @@ QFont fontFor(const FontSpec &fontSpec);
 
 // Lays the rows out into pages. The page header is fed by `institution` (the
 // EMPRESAS row: IMGLOGO), the data bands by the rows. No rows, no pages.
-LaidOutReport layOut(const ReportTemplate &report, const QList<Row> &rows,
-                     const Row &institution, const QDate &printDate);
+LaidOutReport layOut(const ReportTemplate &report, const QList<Row> &rows, const Row &institution,
+    const QDate &printDate);
 
 } // namespace livrana::reports

@@ -22,7 +22,7 @@ constexpr double kFrameInsetMm = 0.5;
 QRectF units(const QRectF &mm)
 {
     return QRectF(mm.x() * kUnitsPerMm, mm.y() * kUnitsPerMm, mm.width() * kUnitsPerMm,
-                  mm.height() * kUnitsPerMm);
+        mm.height() * kUnitsPerMm);
 }
 
 // Texts were cut or wrapped to their boxes by the layout: no clipping needed.
@@ -55,8 +55,7 @@ void paintText(QPainter &painter, const PlacedItem &item, const FontSpec *&curre
     for (const QString &line : item.lines) {
         if (!line.isEmpty())
             painter.drawText(QRectF(inner.left(), y, inner.width(), lineHeight),
-                             int(horizontal | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextDontClip),
-                             line);
+                int(horizontal | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextDontClip), line);
         y += lineHeight;
     }
 }
@@ -66,7 +65,7 @@ void paintText(QPainter &painter, const PlacedItem &item, const FontSpec *&curre
 QPageLayout pageLayoutFor(const LaidOutReport &report)
 {
     return QPageLayout(QPageSize(QPageSize::A4), report.orientation, QMarginsF(0, 0, 0, 0),
-                       QPageLayout::Millimeter);
+        QPageLayout::Millimeter);
 }
 
 void paintPage(QPainter &painter, const LaidOutReport &report, int page, double dotsPerInch)
@@ -99,7 +98,8 @@ void paintPage(QPainter &painter, const LaidOutReport &report, int page, double 
         case Element::Kind::Picture:
             if (!item.image.isNull()) {
                 const QRectF box = units(item.rect);
-                const QSizeF size = QSizeF(item.image.size()).scaled(box.size(), Qt::KeepAspectRatio);
+                const QSizeF size
+                    = QSizeF(item.image.size()).scaled(box.size(), Qt::KeepAspectRatio);
                 painter.drawImage(QRectF(box.topLeft(), size), item.image);
             }
             break;
@@ -161,7 +161,7 @@ bool writeCsv(const LaidOutReport &report, const QString &path)
 QImage renderPage(const LaidOutReport &report, int page, double dotsPerInch)
 {
     const QSize size(qRound(report.paperMm.width() / 25.4 * dotsPerInch),
-                     qRound(report.paperMm.height() / 25.4 * dotsPerInch));
+        qRound(report.paperMm.height() / 25.4 * dotsPerInch));
     QImage image(size, QImage::Format_RGB32);
     const int dotsPerMeter = qRound(dotsPerInch / 0.0254);
     image.setDotsPerMeterX(dotsPerMeter);

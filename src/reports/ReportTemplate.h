@@ -30,7 +30,7 @@ struct TextSource
 {
     enum class Kind { Literal, Field, Expression, RowCount, PrintDate };
     Kind kind = Kind::Literal;
-    QString text;                               // the literal, or the field's name
+    QString text; // the literal, or the field's name
     std::function<QString(const Row &)> compose; // for Expression
 
     static TextSource literal(const QString &text) { return {Kind::Literal, text, {}}; }
@@ -68,8 +68,8 @@ struct Element
     QString field;
 
     static Element text(const QRectF &rect, TextSource source, FontSpec font,
-                        Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter,
-                        bool grows = false, bool frame = false)
+        Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter, bool grows = false,
+        bool frame = false)
     {
         Element e;
         e.kind = Kind::Text;
@@ -130,10 +130,10 @@ struct ReportTemplate
     QString title;
     QPageLayout::Orientation orientation = QPageLayout::Portrait;
     double marginMm = 10;
-    Band pageHeader;   // fed by the institution row
+    Band pageHeader; // fed by the institution row
     Band columnHeader; // reprinted on every page
-    Band data;         // fed by each row
-    Band footer;       // after the last row
+    Band data; // fed by each row
+    Band footer; // after the last row
 
     // Printable width in mm (A4).
     double printableWidth() const

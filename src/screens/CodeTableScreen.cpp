@@ -1,10 +1,10 @@
 #include "CodeTableScreen.h"
 
 #include "Navigator.h"
-#include "screens/MessageService.h"
 #include "db/DbError.h"
 #include "db/Sql.h"
 #include "db/Transaction.h"
+#include "screens/MessageService.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -23,8 +23,7 @@ namespace livrana::screens {
 CodeTableModel::CodeTableModel(const CodeTableDescription &table, QObject *parent)
     : QAbstractTableModel(parent)
     , m_table(table)
-{
-}
+{ }
 
 void CodeTableModel::setRows(const QList<CodeRow> &rows)
 {
@@ -193,10 +192,10 @@ CodeTableScreen::CodeTableScreen(QSqlDatabase db, CodeTableDescription table, QW
     GDes->setObjectName(u"GDes"_s);
     panel->addWidget(GDes, 1);
 
-    DBNavigator1 = new Navigator(this, {Navigator::First, Navigator::Prior, Navigator::Next,
-                                        Navigator::Last, Navigator::Insert, Navigator::Delete,
-                                        Navigator::Edit, Navigator::Post, Navigator::Cancel,
-                                        Navigator::Refresh});
+    DBNavigator1 = new Navigator(this,
+        {Navigator::First, Navigator::Prior, Navigator::Next, Navigator::Last, Navigator::Insert,
+            Navigator::Delete, Navigator::Edit, Navigator::Post, Navigator::Cancel,
+            Navigator::Refresh});
     auto *grid = new CodeGrid(this);
     DBGrid1 = grid;
     DBGrid1->setObjectName(u"DBGrid1"_s);
@@ -204,7 +203,7 @@ CodeTableScreen::CodeTableScreen(QSqlDatabase db, CodeTableDescription table, QW
     DBGrid1->setSelectionBehavior(QAbstractItemView::SelectItems);
     DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
     DBGrid1->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
-                             | QAbstractItemView::AnyKeyPressed);
+        | QAbstractItemView::AnyKeyPressed);
     DBGrid1->verticalHeader()->setDefaultSectionSize(20);
     DBGrid1->verticalHeader()->setFixedWidth(14);
     DBGrid1->setColumnWidth(0, 90);
@@ -241,7 +240,7 @@ CodeTableScreen::CodeTableScreen(QSqlDatabase db, CodeTableDescription table, QW
         Q_EMIT titleClicked();
     });
     connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            &CodeTableScreen::currentRowChanged);
+        &CodeTableScreen::currentRowChanged);
     connect(DBNavigator1, &Navigator::clicked, this, [this](Navigator::Button which) {
         const int rows = m_model->rowCount();
         const int current = DBGrid1->currentIndex().isValid() ? DBGrid1->currentIndex().row() : 0;
@@ -254,18 +253,30 @@ CodeTableScreen::CodeTableScreen(QSqlDatabase db, CodeTableDescription table, QW
             if (rows == 0)
                 return;
             int target = which == Navigator::First ? 0
-                         : which == Navigator::Last ? rows - 1
-                         : which == Navigator::Prior ? std::max(0, current - 1)
-                                                     : std::min(rows - 1, current + 1);
+                : which == Navigator::Last         ? rows - 1
+                : which == Navigator::Prior        ? std::max(0, current - 1)
+                                                   : std::min(rows - 1, current + 1);
             DBGrid1->setCurrentIndex(m_model->index(target, column));
             return;
         }
-        case Navigator::Insert: insertRow(); return;
-        case Navigator::Delete: deleteRow(); return;
-        case Navigator::Edit: editRow(); return;
-        case Navigator::Post: post(); return;
-        case Navigator::Cancel: cancel(); return;
-        case Navigator::Refresh: refresh(); return;
+        case Navigator::Insert:
+            insertRow();
+            return;
+        case Navigator::Delete:
+            deleteRow();
+            return;
+        case Navigator::Edit:
+            editRow();
+            return;
+        case Navigator::Post:
+            post();
+            return;
+        case Navigator::Cancel:
+            cancel();
+            return;
+        case Navigator::Refresh:
+            refresh();
+            return;
         }
     });
 }

@@ -35,7 +35,7 @@ public:
     // Whether the row in edit is new or differs from what was read.
     bool editingChanged() const;
 
-    int appendRow();        // a new row with an empty name, in edit
+    int appendRow(); // a new row with an empty name, in edit
     void beginEdit(int index);
     void cancelEdit();
     void finishEdit(const CodeRow &saved);

@@ -1,7 +1,7 @@
 #include "DateField.h"
 
-#include "screens/MessageService.h"
 #include "db/Dates.h"
+#include "screens/MessageService.h"
 
 #include <QCalendarWidget>
 #include <QEvent>

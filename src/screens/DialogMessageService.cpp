@@ -39,7 +39,7 @@ void DialogMessageService::error(const QString &text, const QString &title)
 bool DialogMessageService::question(const QString &text, const QString &title, bool defaultYes)
 {
     QMessageBox box(QMessageBox::Question, titleOrName(title), text,
-                    QMessageBox::Yes | QMessageBox::No, QApplication::activeWindow());
+        QMessageBox::Yes | QMessageBox::No, QApplication::activeWindow());
     box.button(QMessageBox::Yes)->setText(u"&Sim"_s);
     box.button(QMessageBox::No)->setText(u"&Não"_s);
     box.setDefaultButton(defaultYes ? QMessageBox::Yes : QMessageBox::No);

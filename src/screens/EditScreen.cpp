@@ -81,7 +81,7 @@ QLineEdit *EditScreen::addText(const QString &label, const QString &name, const 
 }
 
 QLineEdit *EditScreen::addNumber(const QString &label, const QString &name, const QString &column,
-                                 int highest, const QString &format)
+    int highest, const QString &format)
 {
     auto *edit = addField(label, name, new QLineEdit(this));
     bind(column, edit, format);
@@ -93,7 +93,7 @@ QLineEdit *EditScreen::addNumber(const QString &label, const QString &name, cons
 }
 
 QComboBox *EditScreen::addChoice(const QString &label, const QString &name, const QString &column,
-                                 const QList<std::pair<QString, QString>> &entries)
+    const QList<std::pair<QString, QString>> &entries)
 {
     auto *combo = addField(label, name, new QComboBox(this));
     for (const auto &[shown, stored] : entries)
@@ -121,14 +121,15 @@ QPushButton *EditScreen::addConfirm()
         m_form = new QFormLayout(this);
     m_form->addRow(row);
     connect(button, &QPushButton::clicked, this, &EditScreen::BConfClick);
-    setFieldOrder(m_formOrder + QList<QWidget *>{button});
+    setFieldOrder(m_formOrder + QList<QWidget *> {button});
     return button;
 }
 
 QVariant EditScreen::fieldValue(QWidget *field, const QString &column) const
 {
     const QMetaType::Type type = m_record.columnType(column);
-    const bool integer = type == QMetaType::Int || type == QMetaType::LongLong || type == QMetaType::Short;
+    const bool integer
+        = type == QMetaType::Int || type == QMetaType::LongLong || type == QMetaType::Short;
     if (auto *edit = qobject_cast<QLineEdit *>(field)) {
         if (integer) {
             bool ok = false;
@@ -154,9 +155,9 @@ void EditScreen::setFieldValue(QWidget *field, const QString &column, const QVar
 {
     if (auto *edit = qobject_cast<QLineEdit *>(field)) {
         const QString format = m_formats.value(column);
-        edit->setText(value.isNull()        ? QString()
-                      : format.isEmpty() ? value.toString()
-                                         : lists::formatCell(value, format));
+        edit->setText(value.isNull() ? QString()
+                : format.isEmpty()   ? value.toString()
+                                     : lists::formatCell(value, format));
     } else if (auto *combo = qobject_cast<QComboBox *>(field)) {
         const int index = combo->findData(value.toString());
         if (index >= 0)

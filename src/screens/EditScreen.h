@@ -63,10 +63,10 @@ protected:
     QLineEdit *addText(const QString &label, const QString &name, const QString &column);
     // A number from 0 to `highest`, shown with `format` ("000000") when given.
     QLineEdit *addNumber(const QString &label, const QString &name, const QString &column,
-                         int highest, const QString &format = QString());
+        int highest, const QString &format = QString());
     // A drop-down of (shown, stored) entries.
     QComboBox *addChoice(const QString &label, const QString &name, const QString &column,
-                         const QList<std::pair<QString, QString>> &entries);
+        const QList<std::pair<QString, QString>> &entries);
     DateField *addDate(const QString &label, const QString &name, const QString &column);
     // "&Confirma" (BConf) under the fields: ends the form and its field order.
     QPushButton *addConfirm();
@@ -77,7 +77,7 @@ protected:
     // or 0, unless overridden. Throws DbError.
     virtual void prepareRecord() { m_record.prepareNew(); }
     // Fills what the screen derives from the record.
-    virtual void Carrega() {}
+    virtual void Carrega() { }
     // The screen's checks in their order; false stops the confirmation. The
     // record holds what the fields show when they run.
     virtual bool checks() { return true; }

@@ -38,9 +38,8 @@ bool EnterNavigation::eventFilter(QObject *watched, QEvent *event)
     }
     if (m_arrows && (key->key() == Qt::Key_Down || key->key() == Qt::Key_Up)) {
         const bool usesArrows = qobject_cast<QComboBox *>(widget)
-                                || qobject_cast<QAbstractItemView *>(widget)
-                                || qobject_cast<QPlainTextEdit *>(widget)
-                                || qobject_cast<QTextEdit *>(widget);
+            || qobject_cast<QAbstractItemView *>(widget) || qobject_cast<QPlainTextEdit *>(widget)
+            || qobject_cast<QTextEdit *>(widget);
         if (usesArrows)
             return false;
         move(widget, key->key() == Qt::Key_Down ? +1 : -1);

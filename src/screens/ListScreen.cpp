@@ -1,18 +1,18 @@
 #include "ListScreen.h"
 
 #include "Navigator.h"
-#include "screens/MessageService.h"
 #include "db/DatabaseCreator.h"
 #include "db/DbError.h"
+#include "screens/MessageService.h"
 
 #include <QComboBox>
 #include <QGuiApplication>
-#include <QScopeGuard>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -21,7 +21,8 @@ using namespace Qt::StringLiterals;
 
 namespace livrana::screens {
 
-ListScreen::ListScreen(QSqlDatabase db, ListScreenDescription description, Mode mode, QWidget *parent)
+ListScreen::ListScreen(
+    QSqlDatabase db, ListScreenDescription description, Mode mode, QWidget *parent)
     : QDialog(parent)
     , m_db(std::move(db))
     , m_description(std::move(description))
@@ -94,7 +95,8 @@ ListScreen::ListScreen(QSqlDatabase db, ListScreenDescription description, Mode 
         connect(BImpr, &QPushButton::clicked, this, &ListScreen::BImprClick);
     }
 
-    QList<Navigator::Button> buttons = {Navigator::First, Navigator::Prior, Navigator::Next, Navigator::Last};
+    QList<Navigator::Button> buttons
+        = {Navigator::First, Navigator::Prior, Navigator::Next, Navigator::Last};
     if (m_description.deletion)
         buttons << Navigator::Delete;
     buttons << Navigator::Refresh;
@@ -105,7 +107,7 @@ ListScreen::ListScreen(QSqlDatabase db, ListScreenDescription description, Mode 
     m_model->setColumns(m_description.columns);
     m_model->setColourRule(m_description.colours);
     connect(m_model, &PagedQueryModel::readFailed, this,
-            [](const QString &message) { messages().error(message); });
+        [](const QString &message) { messages().error(message); });
     DBGrid1->setModel(m_model);
     DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);

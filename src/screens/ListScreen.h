@@ -38,7 +38,7 @@ struct ListScreenDescription
 {
     QString objectName;
     QString caption;
-    QSize size{900, 560};
+    QSize size {900, 560};
     ListQueryDescription query;
     QList<GridColumn> columns;
     QString keyField;
@@ -58,8 +58,8 @@ class ListScreen : public QDialog
 public:
     enum class Mode { List, Lookup };
 
-    ListScreen(QSqlDatabase db, ListScreenDescription description, Mode mode,
-               QWidget *parent = nullptr);
+    ListScreen(
+        QSqlDatabase db, ListScreenDescription description, Mode mode, QWidget *parent = nullptr);
 
     // How the list opens its edit screen (new: true for "&Novo").
     void setEditor(std::function<void(bool novo)> open);

@@ -29,7 +29,10 @@ public:
     // A rule's verdict, in the box its kind asks for.
     void show(const Problem &problem);
     void show(const Problems &problems);
-    bool ask(const Question &question) { return this->question(question.text, question.title, question.defaultYes); }
+    bool ask(const Question &question)
+    {
+        return this->question(question.text, question.title, question.defaultYes);
+    }
 };
 
 // The service in use. Until one is installed, messages go to the log and

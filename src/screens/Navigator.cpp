@@ -19,16 +19,26 @@ struct ButtonLook
 ButtonLook look(Navigator::Button button)
 {
     switch (button) {
-    case Navigator::First: return {"First", "Primeiro", "|◀"};
-    case Navigator::Prior: return {"Prior", "Anterior", "◀"};
-    case Navigator::Next: return {"Next", "Próximo", "▶"};
-    case Navigator::Last: return {"Last", "Último", "▶|"};
-    case Navigator::Insert: return {"Insert", "Novo", "+"};
-    case Navigator::Delete: return {"Delete", "Exclui", "−"};
-    case Navigator::Edit: return {"Edit", "Alterar", "▲"};
-    case Navigator::Post: return {"Post", "Salvar", "✔"};
-    case Navigator::Cancel: return {"Cancel", "Cancela", "✖"};
-    case Navigator::Refresh: return {"Refresh", "Refresca", "↻"};
+    case Navigator::First:
+        return {"First", "Primeiro", "|◀"};
+    case Navigator::Prior:
+        return {"Prior", "Anterior", "◀"};
+    case Navigator::Next:
+        return {"Next", "Próximo", "▶"};
+    case Navigator::Last:
+        return {"Last", "Último", "▶|"};
+    case Navigator::Insert:
+        return {"Insert", "Novo", "+"};
+    case Navigator::Delete:
+        return {"Delete", "Exclui", "−"};
+    case Navigator::Edit:
+        return {"Edit", "Alterar", "▲"};
+    case Navigator::Post:
+        return {"Post", "Salvar", "✔"};
+    case Navigator::Cancel:
+        return {"Cancel", "Cancela", "✖"};
+    case Navigator::Refresh:
+        return {"Refresh", "Refresca", "↻"};
     }
     return {"", "", ""};
 }

@@ -4,10 +4,10 @@
 #include "TestDatabase.h"
 #include "access/Login.h"
 #include "access/SessionLog.h"
-#include "screens/access/TFZEL_Acesso.h"
-#include "screens/InputBlocker.h"
 #include "db/Sql.h"
 #include "db/Transaction.h"
+#include "screens/InputBlocker.h"
+#include "screens/access/TFZEL_Acesso.h"
 
 #include <QHostAddress>
 #include <QLineEdit>
@@ -22,11 +22,11 @@ namespace {
 using test::execute;
 
 void addUser(const QSqlDatabase &db, int code, const QString &name, const QString &login,
-             const QString &password, const QString &privileged = u"N"_s)
+    const QString &password, const QString &privileged = u"N"_s)
 {
     test::insertRow(db, u"ZEL_USUARIO"_s,
-                    {{u"COD_USUARIO"_s, code}, {u"NOME"_s, name}, {u"N_USUARIO"_s, login},
-                     {u"SENHA"_s, password}, {u"COD_PERFIL"_s, 3}, {u"PREVILEGIADO"_s, privileged}});
+        {{u"COD_USUARIO"_s, code}, {u"NOME"_s, name}, {u"N_USUARIO"_s, login},
+            {u"SENHA"_s, password}, {u"COD_PERFIL"_s, 3}, {u"PREVILEGIADO"_s, privileged}});
 }
 
 void attempt(access::TFZEL_Acesso *login, const QString &user, const QString &password)
@@ -51,8 +51,9 @@ private Q_SLOTS:
         QVERIFY(access::prepareUsers(db));
         QVERIFY(!access::prepareUsers(db));
         db::Transaction t(db);
-        QSqlQuery q = db::run(db, u"select COD_USUARIO, NOME, N_USUARIO, SENHA, COD_PERFIL, PREVILEGIADO "
-                                  u"from ZEL_USUARIO order by COD_USUARIO"_s);
+        QSqlQuery q = db::run(db,
+            u"select COD_USUARIO, NOME, N_USUARIO, SENHA, COD_PERFIL, PREVILEGIADO "
+            u"from ZEL_USUARIO order by COD_USUARIO"_s);
         QStringList rows;
         while (q.next()) {
             QStringList cells;
@@ -60,10 +61,12 @@ private Q_SLOTS:
                 cells << q.value(i).toString();
             rows << cells.join(u'|');
         }
-        QCOMPARE(rows, (QStringList{u"1|Zelora|z|z|1|S"_s, u"2|Orlan Quesda|qzu|qzu|1|S"_s}));
+        QCOMPARE(rows, (QStringList {u"1|Zelora|z|z|1|S"_s, u"2|Orlan Quesda|qzu|qzu|1|S"_s}));
         // The user sequence follows the explicit keys.
-        QCOMPARE(db::insertReturning(db, u"insert into ZEL_USUARIO (COD_USUARIO, NOME) values (0, 'x') "
-                                         u"returning COD_USUARIO"_s), 3);
+        QCOMPARE(db::insertReturning(db,
+                     u"insert into ZEL_USUARIO (COD_USUARIO, NOME) values (0, 'x') "
+                     u"returning COD_USUARIO"_s),
+            3);
     }
 
     void passwordsMatchExactlyAsTyped_data()
@@ -130,7 +133,8 @@ private Q_SLOTS:
         QFETCH(QVariant, value);
         QFETCH(bool, required);
         TestDatabase database;
-        execute(database.db(), u"update PARAMETROS set CONTROLA_ACESSO=:V where NUMERO1=1"_s, {{u"V"_s, value}});
+        execute(database.db(), u"update PARAMETROS set CONTROLA_ACESSO=:V where NUMERO1=1"_s,
+            {{u"V"_s, value}});
         QCOMPARE(access::loginRequired(database.db()), required);
     }
 
@@ -142,10 +146,11 @@ private Q_SLOTS:
         session.CodigoDoUsuario = 5;
         session.VNomeDoOperador = QString(60, u'n');
         access::writeSessionLog(db, u"E"_s, session,
-                                {u"192.168.0.10"_s, QString(40, u'h'), QString(40, u'u')}, QTime(8, 5));
+            {u"192.168.0.10"_s, QString(40, u'h'), QString(40, u'u')}, QTime(8, 5));
         db::Transaction t(db);
-        QSqlQuery q = db::run(db, u"select DATA, HORA, EXECUTAVEL, COD_USUARIO, NOME, IP, NOMENETHOST, "
-                                  u"NOMENETUSER, SITUACAO, SEQUENCIA from ZEL_LOG"_s);
+        QSqlQuery q = db::run(db,
+            u"select DATA, HORA, EXECUTAVEL, COD_USUARIO, NOME, IP, NOMENETHOST, "
+            u"NOMENETUSER, SITUACAO, SEQUENCIA from ZEL_LOG"_s);
         QVERIFY(q.next());
         QCOMPARE(q.value(0).toDate(), QDate::currentDate());
         QCOMPARE(q.value(1).toString(), u"08:05"_s);
@@ -181,7 +186,8 @@ private Q_SLOTS:
         });
         QCOMPARE(login.exec(), int(QDialog::Accepted));
         QCOMPARE(messages.texts(),
-                 QStringList{u"Primeira vez!!! Anote e preencha Usuário: [qzu] e a Senha: [qzu], pronto, pode começar!!!"_s});
+            QStringList {
+                u"Primeira vez!!! Anote e preencha Usuário: [qzu] e a Senha: [qzu], pronto, pode começar!!!"_s});
         QCOMPARE(caption, u"Anote Usuário: qzu   Senha: qzu"_s);
         QCOMPARE(typedUser, u"qzu"_s);
         QCOMPARE(login.VUSUARIO, 2);
@@ -212,7 +218,8 @@ private Q_SLOTS:
                 attempt(screen, u"qzu"_s, u"qzu"_s);
         });
         const int result = login.exec();
-        QCOMPARE(messages.texts(), QStringList(failures, u"Atenção: Usuário ou senha inválido !!!"_s));
+        QCOMPARE(
+            messages.texts(), QStringList(failures, u"Atenção: Usuário ou senha inválido !!!"_s));
         QCOMPARE(stillOpenAfterFailures, succeeds);
         QCOMPARE(result, int(succeeds ? QDialog::Accepted : QDialog::Rejected));
         QCOMPARE(login.VUSUARIO, succeeds ? 2 : 0);
@@ -238,7 +245,7 @@ private Q_SLOTS:
             screen->BSai->click();
         });
         QCOMPARE(login.exec(), int(QDialog::Rejected));
-        QCOMPARE(focusPath, (QStringList{u"GUsu"_s, u"GSen"_s, u"BConf"_s}));
+        QCOMPARE(focusPath, (QStringList {u"GUsu"_s, u"GSen"_s, u"BConf"_s}));
         QVERIFY(login.saidaAcesso());
         QCOMPARE(login.VUSUARIO, 0);
         QCOMPARE(messages.texts(), QStringList());

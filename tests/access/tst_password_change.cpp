@@ -2,9 +2,9 @@
 #include "RecordingMessageService.h"
 #include "TestDatabase.h"
 #include "access/PasswordChange.h"
-#include "screens/access/TFZEL_TrocaSenha.h"
 #include "db/Sql.h"
 #include "db/Transaction.h"
+#include "screens/access/TFZEL_TrocaSenha.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -25,8 +25,8 @@ void addUser(const QSqlDatabase &db, int code, const QString &nome, const QStrin
     const QString &senha)
 {
     test::insertRow(db, u"ZEL_USUARIO"_s,
-                    {{u"COD_USUARIO"_s, code}, {u"NOME"_s, nome}, {u"N_USUARIO"_s, login},
-                     {u"SENHA"_s, senha}});
+        {{u"COD_USUARIO"_s, code}, {u"NOME"_s, nome}, {u"N_USUARIO"_s, login},
+            {u"SENHA"_s, senha}});
 }
 
 QVariant stored(const QSqlDatabase &db, int code, const QString &column)

@@ -1,10 +1,10 @@
-#include "registers/InstitutionFixture.h"
 #include "RecordingMessageService.h"
 #include "TestDatabase.h"
 #include "app/BackgroundView.h"
 #include "app/TFPrincipal.h"
-#include "db/Connection.h"
 #include "db/Configuration.h"
+#include "db/Connection.h"
+#include "registers/InstitutionFixture.h"
 
 #include <QAction>
 #include <QtTest>

@@ -3,14 +3,14 @@
 #include "RecordingMessageService.h"
 #include "TestDatabase.h"
 #include "access/Login.h"
-#include "screens/access/TFZEL_Acesso.h"
 #include "app/BackgroundView.h"
-#include "screens/InputBlocker.h"
 #include "app/Startup.h"
 #include "app/TFPrincipal.h"
 #include "db/Connection.h"
 #include "db/Sql.h"
 #include "db/Transaction.h"
+#include "screens/InputBlocker.h"
+#include "screens/access/TFZEL_Acesso.h"
 
 #include <QAction>
 #include <QApplication>
@@ -32,7 +32,7 @@ namespace {
 // at a fresh database, and no user configuration.
 struct Installation
 {
-    test::TestDatabase database{u"checks"_s};
+    test::TestDatabase database {u"checks"_s};
     QTemporaryDir home;
     QTemporaryDir config;
     test::RecordingMessageService messages;
@@ -55,21 +55,26 @@ struct Installation
         db::closeConnection(QString::fromLatin1(db::kMainConnection));
     }
     QSqlDatabase db() const { return database.db(); }
-    void exec(const QString &sql, const db::Binds &binds = {}) const { test::execute(db(), sql, binds); }
+    void exec(const QString &sql, const db::Binds &binds = {}) const
+    {
+        test::execute(db(), sql, binds);
+    }
     void addUser(int code, const QString &name, const QString &login) const
     {
         test::insertRow(db(), u"ZEL_USUARIO"_s,
-                        {{u"COD_USUARIO"_s, code}, {u"NOME"_s, name}, {u"N_USUARIO"_s, login},
-                         {u"SENHA"_s, login}, {u"COD_PERFIL"_s, 2}, {u"PREVILEGIADO"_s, u"N"_s}});
+            {{u"COD_USUARIO"_s, code}, {u"NOME"_s, name}, {u"N_USUARIO"_s, login},
+                {u"SENHA"_s, login}, {u"COD_PERFIL"_s, 2}, {u"PREVILEGIADO"_s, u"N"_s}});
     }
     QStringList logRows() const
     {
         db::Transaction t(db());
-        QSqlQuery q = db::run(db(), u"select SITUACAO, COD_USUARIO, NOME, IP, NOMENETHOST, NOMENETUSER "
-                                    u"from ZEL_LOG order by SEQUENCIA"_s);
+        QSqlQuery q = db::run(db(),
+            u"select SITUACAO, COD_USUARIO, NOME, IP, NOMENETHOST, NOMENETUSER "
+            u"from ZEL_LOG order by SEQUENCIA"_s);
         QStringList rows;
         while (q.next())
-            rows << u"%1 %2 %3"_s.arg(q.value(0).toString(), q.value(1).toString(), q.value(2).toString());
+            rows << u"%1 %2 %3"_s.arg(
+                q.value(0).toString(), q.value(1).toString(), q.value(2).toString());
         return rows;
     }
     QString historyFile(const QString &name) const { return home.path() + u"/Historico/"_s + name; }
@@ -114,13 +119,15 @@ private Q_SLOTS:
         window.show();
 
         QCOMPARE(installation.messages.texts(),
-                 QStringList{u"Primeira vez!!! Anote e preencha Usuário: [qzu] e a Senha: [qzu], pronto, pode começar!!!"_s});
+            QStringList {
+                u"Primeira vez!!! Anote e preencha Usuário: [qzu] e a Senha: [qzu], pronto, pode começar!!!"_s});
         QVERIFY(!window.terminateRequested());
         QCOMPARE(window.context().session.CodigoDoUsuario, 2);
         QVERIFY(window.context().session.Master);
         QCOMPARE(window.context().session.CodFun, 1);
         QCOMPARE(window.context().session.NomeFun, u"Não Cadastrado"_s);
-        QCOMPARE(window.windowTitle(), u"Sistema de Admin.de Bilbioteca-Zelora (Biblioteca Zelora)"_s);
+        QCOMPARE(
+            window.windowTitle(), u"Sistema de Admin.de Bilbioteca-Zelora (Biblioteca Zelora)"_s);
         QCOMPARE(window.statusText(0), u"VERSÃO: 2.06 - 11/12/2018"_s);
         QCOMPARE(window.statusText(1), u"USUARIO: 002 Orlan Quesda"_s);
         QCOMPARE(window.statusText(2), u"Biblioteca Zelora"_s);
@@ -133,7 +140,7 @@ private Q_SLOTS:
         QCOMPARE(window.context().Cod_Executavel, 1);
         QCOMPARE(window.context().Nom_Exec1, u"Livrana"_s);
         QVERIFY(!screens::InputBlocker::isBlocked());
-        QCOMPARE(installation.logRows(), QStringList{u"E 2 Orlan Quesda"_s});
+        QCOMPARE(installation.logRows(), QStringList {u"E 2 Orlan Quesda"_s});
 
         window.GDtaTrab->setDate(QDate::currentDate().addDays(-1));
         QCOMPARE(window.context().DtaTrab, QDate::currentDate().addDays(-1));
@@ -143,7 +150,8 @@ private Q_SLOTS:
     {
         Installation installation;
         access::prepareUsers(installation.db());
-        installation.exec(u"update PARAMETROS set CONTROLA_ACESSO='N', ASPAS_SIMPLES='#' where NUMERO1=1"_s);
+        installation.exec(
+            u"update PARAMETROS set CONTROLA_ACESSO='N', ASPAS_SIMPLES='#' where NUMERO1=1"_s);
         TFPrincipal window;
         window.show();
         QCOMPARE(installation.messages.texts(), QStringList());
@@ -187,13 +195,13 @@ private Q_SLOTS:
         window.TrocaUsuario();
         QCOMPARE(window.statusText(1), u"USUARIO: 006 Bia"_s);
         QVERIFY(!screens::InputBlocker::isBlocked());
-        QCOMPARE(installation.logRows(), QStringList{u"E 5 Ana"_s});
+        QCOMPARE(installation.logRows(), QStringList {u"E 5 Ana"_s});
 
         window.close();
-        QCOMPARE(installation.logRows(), (QStringList{u"E 5 Ana"_s, u"S 6 Bia"_s}));
+        QCOMPARE(installation.logRows(), (QStringList {u"E 5 Ana"_s, u"S 6 Bia"_s}));
         db::Transaction t(installation.db());
         QSqlQuery q = db::run(installation.db(),
-                              u"select count(distinct IP || '/' || NOMENETHOST || '/' || NOMENETUSER) from ZEL_LOG"_s);
+            u"select count(distinct IP || '/' || NOMENETHOST || '/' || NOMENETUSER) from ZEL_LOG"_s);
         QVERIFY(q.next());
         QCOMPARE(q.value(0).toInt(), 1);
     }
@@ -233,21 +241,24 @@ private Q_SLOTS:
     {
         Installation installation;
         access::prepareUsers(installation.db());
-        installation.exec(u"update PARAMETROS set CONTROLA_ACESSO='N', ASPAS_SIMPLES='#' where NUMERO1=1"_s);
+        installation.exec(
+            u"update PARAMETROS set CONTROLA_ACESSO='N', ASPAS_SIMPLES='#' where NUMERO1=1"_s);
         installation.exec(u"update EMPRESAS set IMGFUNDO=:F, IMGLOGO=:L where COD_EMPRESA=1"_s,
-                          {{u"F"_s, pictureBytes("PNG")}, {u"L"_s, pictureBytes("BMP")}});
+            {{u"F"_s, pictureBytes("PNG")}, {u"L"_s, pictureBytes("BMP")}});
         TFPrincipal window;
         const QImage builtIn = window.ImgFrente->picture().toImage();
         window.show();
         QCOMPARE(installation.messages.texts(),
-                 QStringList{u"A imagem de fundo gravada no cadastro da empresa não é uma imagem JPEG válida e não será mostrada."_s});
+            QStringList {
+                u"A imagem de fundo gravada no cadastro da empresa não é uma imagem JPEG válida e não será mostrada."_s});
         QVERIFY(!screens::InputBlocker::isBlocked());
         QVERIFY(window.isEnabled());
         QCOMPARE(window.ImgFrente->picture().toImage(), builtIn);
         QVERIFY(!QFile::exists(installation.historyFile(u"ImgFrente.jpg"_s)));
         // The settings are read all the same.
         QCOMPARE(window.context().Aspas, u"#"_s);
-        QCOMPARE(window.windowTitle(), u"Sistema de Admin.de Bilbioteca-Zelora (Biblioteca Zelora)"_s);
+        QCOMPARE(
+            window.windowTitle(), u"Sistema de Admin.de Bilbioteca-Zelora (Biblioteca Zelora)"_s);
     }
 
     void storedPicturesAreShownAndCached()
@@ -256,8 +267,9 @@ private Q_SLOTS:
         access::prepareUsers(installation.db());
         installation.exec(u"update PARAMETROS set CONTROLA_ACESSO='N' where NUMERO1=1"_s);
         const QByteArray jpeg = pictureBytes("JPEG");
-        installation.exec(u"update EMPRESAS set IMGFUNDO=:F, RAZAO_SOCIAL='Escola Modelo' where COD_EMPRESA=1"_s,
-                          {{u"F"_s, jpeg}});
+        installation.exec(
+            u"update EMPRESAS set IMGFUNDO=:F, RAZAO_SOCIAL='Escola Modelo' where COD_EMPRESA=1"_s,
+            {{u"F"_s, jpeg}});
         {
             TFPrincipal window;
             window.show();
@@ -271,7 +283,8 @@ private Q_SLOTS:
         db::closeConnection(QString::fromLatin1(db::kMainConnection));
 
         const QByteArray logo = pictureBytes("BMP");
-        installation.exec(u"update EMPRESAS set IMGLOGO=:L where COD_EMPRESA=1"_s, {{u"L"_s, logo}});
+        installation.exec(
+            u"update EMPRESAS set IMGLOGO=:L where COD_EMPRESA=1"_s, {{u"L"_s, logo}});
         installation.exec(u"delete from EMPRESAS"_s);
         TFPrincipal window;
         window.show();
@@ -286,7 +299,8 @@ private Q_SLOTS:
         access::prepareUsers(installation.db());
         installation.exec(u"update PARAMETROS set CONTROLA_ACESSO='N' where NUMERO1=1"_s);
         const QByteArray logo = pictureBytes("BMP");
-        installation.exec(u"update EMPRESAS set IMGLOGO=:L where COD_EMPRESA=1"_s, {{u"L"_s, logo}});
+        installation.exec(
+            u"update EMPRESAS set IMGLOGO=:L where COD_EMPRESA=1"_s, {{u"L"_s, logo}});
         TFPrincipal window;
         window.show();
         QFile cached(installation.historyFile(u"ImgLogo.jpg"_s));
@@ -299,14 +313,13 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("caption");
-        const char *entries[][2] = {
-            {"Mn000", "&Cadastros"}, {"MnPBBag011001", "&Empresa"}, {"Funcionrios1", "&Funcionários"},
-            {"Leitores1", "&Leitores"}, {"Autores1", "&Autores"}, {"Editoras1", "&Editoras"},
-            {"ClassificaoLiterria1", "&Classificação Literária"}, {"Livros1", "Acervo de &Livros"},
-            {"PesqLivros1", "&Pesq. Livros na Internet"}, {"Mn022", "&Movimentações"},
-            {"Emprestimos1", "&Emprestimos  (Locações)"}, {"Devolues1", "&Devoluções"},
-            {"Renovaes1", "&Renovações"}, {"Reservas1", "&Reservas"}, {"MenuItem1", "&Administração"},
-            {"ImportaLicenasPrmioTOLV1", "&Importa Livros EXCEL"},
+        const char *entries[][2] = {{"Mn000", "&Cadastros"}, {"MnPBBag011001", "&Empresa"},
+            {"Funcionrios1", "&Funcionários"}, {"Leitores1", "&Leitores"}, {"Autores1", "&Autores"},
+            {"Editoras1", "&Editoras"}, {"ClassificaoLiterria1", "&Classificação Literária"},
+            {"Livros1", "Acervo de &Livros"}, {"PesqLivros1", "&Pesq. Livros na Internet"},
+            {"Mn022", "&Movimentações"}, {"Emprestimos1", "&Emprestimos  (Locações)"},
+            {"Devolues1", "&Devoluções"}, {"Renovaes1", "&Renovações"}, {"Reservas1", "&Reservas"},
+            {"MenuItem1", "&Administração"}, {"ImportaLicenasPrmioTOLV1", "&Importa Livros EXCEL"},
             {"ControledeUsurioseSenhas1", "&Controle de Usuários e Senhas"},
             {"MenuItem3", "Troca de &Senha"}, {"LogOff2", "&Log Off"}, {"MenuItem4", "&Sobre"}};
         for (const auto &entry : entries)
@@ -330,7 +343,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("caption");
         QTest::newRow("authors") << u"Autores1"_s << u"Manutenção de Autores"_s;
         QTest::newRow("publishers") << u"Editoras1"_s << u"Manutenção de Editoras"_s;
-        QTest::newRow("classes") << u"ClassificaoLiterria1"_s << u"Manutenção de Classificação Literária"_s;
+        QTest::newRow("classes") << u"ClassificaoLiterria1"_s
+                                 << u"Manutenção de Classificação Literária"_s;
         QTest::newRow("password") << u"MenuItem3"_s << u"Troca Senha"_s;
     }
     void registerEntriesOpenTheirScreens()
@@ -355,9 +369,10 @@ private Q_SLOTS:
     {
         Installation installation;
         TFPrincipal window;
-        const QStringList names = {u"ImCalc"_s, u"ImNotas"_s, u"ImCalend"_s, u"ImLogOff"_s, u"ImSobre"_s, u"ImSaida"_s};
+        const QStringList names
+            = {u"ImCalc"_s, u"ImNotas"_s, u"ImCalend"_s, u"ImLogOff"_s, u"ImSobre"_s, u"ImSaida"_s};
         const QStringList hints = {u"Calculadora"_s, u"Bloco de Notas"_s, u"Calendário"_s,
-                                   u"Troca de Usuário"_s, u"Sobre o Sistema"_s, u"Saída"_s};
+            u"Troca de Usuário"_s, u"Sobre o Sistema"_s, u"Saída"_s};
         for (qsizetype i = 0; i < names.size(); ++i) {
             auto *button = window.findChild<QWidget *>(names.at(i));
             QVERIFY2(button, qPrintable(names.at(i)));
@@ -376,7 +391,7 @@ private Q_SLOTS:
         qunsetenv("LIVRANA_HOME");
         qunsetenv("XDG_CONFIG_HOME");
         QVERIFY(!window.isConnected());
-        QCOMPARE(messages.texts(), QStringList{u"Não Existe o Arquivo /etc/Livrana.ini !!!"_s});
+        QCOMPARE(messages.texts(), QStringList {u"Não Existe o Arquivo /etc/Livrana.ini !!!"_s});
         QVERIFY(!window.FormShow());
 
         bool quitRequested = false;

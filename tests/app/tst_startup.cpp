@@ -52,10 +52,13 @@ private Q_SLOTS:
         QTest::addColumn<QString>("separator");
         QTest::addColumn<QString>("expected");
         QTest::newRow("windows") << u"D:\\Apps\\Livrana.exe"_s << u"\\"_s << u"D:\\Apps\\"_s;
-        QTest::newRow("windows debug build") << u"C:\\Src\\Win32\\Debug\\Livrana.exe"_s << u"\\"_s << u"C:\\Src\\"_s;
-        QTest::newRow("case matters") << u"C:\\Src\\win32\\debug\\Livrana.exe"_s << u"\\"_s << u"C:\\Src\\win32\\debug\\"_s;
+        QTest::newRow("windows debug build")
+            << u"C:\\Src\\Win32\\Debug\\Livrana.exe"_s << u"\\"_s << u"C:\\Src\\"_s;
+        QTest::newRow("case matters")
+            << u"C:\\Src\\win32\\debug\\Livrana.exe"_s << u"\\"_s << u"C:\\Src\\win32\\debug\\"_s;
         QTest::newRow("linux") << u"/opt/livrana/bin/livrana"_s << u"/"_s << u"/opt/livrana/bin/"_s;
-        QTest::newRow("linux debug build") << u"/home/ana/src/Win32/Debug/livrana"_s << u"/"_s << u"/home/ana/src/"_s;
+        QTest::newRow("linux debug build")
+            << u"/home/ana/src/Win32/Debug/livrana"_s << u"/"_s << u"/home/ana/src/"_s;
         QTest::newRow("no folder") << u"livrana"_s << u"/"_s << QString();
     }
     void applicationDir()
@@ -73,7 +76,8 @@ private Q_SLOTS:
         QCOMPARE(currentDirAplic(), u"/srv/livrana/"_s);
         QCOMPARE(configSearchFolders(u"/srv/livrana/"_s).first(), u"/srv/livrana/"_s);
         qputenv("XDG_CONFIG_HOME", "/cfg");
-        QCOMPARE(configSearchFolders(u"/a/"_s), (QStringList{u"/a/"_s, u"/cfg/zelora/"_s, u"/etc/zelora/"_s, u"/etc/"_s}));
+        QCOMPARE(configSearchFolders(u"/a/"_s),
+            (QStringList {u"/a/"_s, u"/cfg/zelora/"_s, u"/etc/zelora/"_s, u"/etc/"_s}));
         qunsetenv("LIVRANA_HOME");
         qunsetenv("XDG_CONFIG_HOME");
     }
@@ -97,12 +101,15 @@ private Q_SLOTS:
     {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QStringList>("lines");
-        QTest::newRow("crlf") << QByteArray("a\r\nb\r\nc\r\n") << QStringList{u"a"_s, u"b"_s, u"c"_s};
-        QTest::newRow("lf, empty line kept") << QByteArray("a\n\nc") << QStringList{u"a"_s, QString(), u"c"_s};
-        QTest::newRow("cr") << QByteArray("a\rb") << QStringList{u"a"_s, u"b"_s};
-        QTest::newRow("utf-8 bom") << QByteArray("\xEF\xBB\xBFS\xC3\xA3o\n") << QStringList{u"São"_s};
-        QTest::newRow("utf-16 bom") << QByteArray("\xFF\xFEO\0i\0\n\0", 8) << QStringList{u"Oi"_s};
-        QTest::newRow("single-byte") << QByteArray("S\xE3o Jos\xE9") << QStringList{u"São José"_s};
+        QTest::newRow("crlf") << QByteArray("a\r\nb\r\nc\r\n")
+                              << QStringList {u"a"_s, u"b"_s, u"c"_s};
+        QTest::newRow("lf, empty line kept")
+            << QByteArray("a\n\nc") << QStringList {u"a"_s, QString(), u"c"_s};
+        QTest::newRow("cr") << QByteArray("a\rb") << QStringList {u"a"_s, u"b"_s};
+        QTest::newRow("utf-8 bom")
+            << QByteArray("\xEF\xBB\xBFS\xC3\xA3o\n") << QStringList {u"São"_s};
+        QTest::newRow("utf-16 bom") << QByteArray("\xFF\xFEO\0i\0\n\0", 8) << QStringList {u"Oi"_s};
+        QTest::newRow("single-byte") << QByteArray("S\xE3o Jos\xE9") << QStringList {u"São José"_s};
         QTest::newRow("empty") << QByteArray() << QStringList();
     }
     void readingLines()
@@ -120,10 +127,14 @@ private Q_SLOTS:
         QTest::newRow("server") << u"SRV=servidor"_s << 5 << u"servidor"_s;
         QTest::newRow("label not looked at") << u"XXXXbiblio.local"_s << 5 << u"biblio.local"_s;
         QTest::newRow("short line 2") << u"SRV"_s << 5 << QString();
-        QTest::newRow("folder with blanks") << u"DIRETORIO=C:\\Dados\\   "_s << 11 << u"C:\\Dados\\"_s;
-        QTest::newRow("blanks and controls trimmed") << u"DIRETORIO= \t/dados/\x01 "_s << 11 << u"/dados/"_s;
-        QTest::newRow("at most 50") << u"DIRETORIO="_s + QString(50, u'a') + u"bcd"_s << 11 << QString(50, u'a');
-        QTest::newRow("cut then trimmed") << u"SRV="_s + QString(48, u'x') + u"  yz"_s << 5 << QString(48, u'x');
+        QTest::newRow("folder with blanks")
+            << u"DIRETORIO=C:\\Dados\\   "_s << 11 << u"C:\\Dados\\"_s;
+        QTest::newRow("blanks and controls trimmed")
+            << u"DIRETORIO= \t/dados/\x01 "_s << 11 << u"/dados/"_s;
+        QTest::newRow("at most 50")
+            << u"DIRETORIO="_s + QString(50, u'a') + u"bcd"_s << 11 << QString(50, u'a');
+        QTest::newRow("cut then trimmed")
+            << u"SRV="_s + QString(48, u'x') + u"  yz"_s << 5 << QString(48, u'x');
     }
     void fixedPositions()
     {
@@ -160,9 +171,11 @@ private Q_SLOTS:
     {
         test::TestDatabase database(u"template-copy"_s);
         Folders folders;
-        writeFile(folders.list.at(2) + u"Livrana.ini"_s, configFileText(QString(), database.folder()));
+        writeFile(
+            folders.list.at(2) + u"Livrana.ini"_s, configFileText(QString(), database.folder()));
         test::RecordingMessageService messages;
-        const StartupState state = runStartup(folders.list.at(0), folders.list, messages, kConnection);
+        const StartupState state
+            = runStartup(folders.list.at(0), folders.list, messages, kConnection);
         QCOMPARE(messages.texts(), QStringList());
         QVERIFY(state.connected);
         QVERIFY(db::isOpen(kConnection));
@@ -173,8 +186,10 @@ private Q_SLOTS:
         QVERIFY(QFileInfo(state.dirHist).isDir());
 
         // A second creation step finds the connection open, says so, and connects again.
-        const StartupState again = runStartup(folders.list.at(0), folders.list, messages, kConnection);
-        QCOMPARE(messages.texts(), QStringList{u"Atenção !!!!\nComunicação com Banco de Dados Aberta."_s});
+        const StartupState again
+            = runStartup(folders.list.at(0), folders.list, messages, kConnection);
+        QCOMPARE(messages.texts(),
+            QStringList {u"Atenção !!!!\nComunicação com Banco de Dados Aberta."_s});
         QCOMPARE(messages.entries().first().kind, MessageService::Kind::Information);
         QVERIFY(again.connected);
     }
@@ -204,11 +219,11 @@ private Q_SLOTS:
         } else if (situation == u"short"_s) {
             writeFile(ini, "[Livrana]\nSRV=\n");
             expected = u"Arquivo de configuração "_s + ini
-                       + u" incompleto: tem 2 linha(s), são necessárias ao menos 3 (a 2ª com o servidor e a 3ª com a pasta do banco de dados)."_s;
+                + u" incompleto: tem 2 linha(s), são necessárias ao menos 3 (a 2ª com o servidor e a 3ª com a pasta do banco de dados)."_s;
         } else if (situation == u"empty"_s) {
             writeFile(ini, QByteArray());
             expected = u"Arquivo de configuração "_s + ini
-                       + u" incompleto: tem 0 linha(s), são necessárias ao menos 3 (a 2ª com o servidor e a 3ª com a pasta do banco de dados)."_s;
+                + u" incompleto: tem 0 linha(s), são necessárias ao menos 3 (a 2ª com o servidor e a 3ª com a pasta do banco de dados)."_s;
         } else if (situation == u"binary"_s) {
             QByteArray noise(4096, '\0');
             QRandomGenerator generator(42);
@@ -236,7 +251,8 @@ private Q_SLOTS:
         }
 
         test::RecordingMessageService messages;
-        const StartupState state = runStartup(folders.list.at(0), folders.list, messages, kConnection);
+        const StartupState state
+            = runStartup(folders.list.at(0), folders.list, messages, kConnection);
         QVERIFY(!state.connected);
         QVERIFY(!db::isOpen(kConnection));
         QCOMPARE(messages.entries().size(), 1);

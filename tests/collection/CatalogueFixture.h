@@ -16,9 +16,10 @@ using namespace Qt::StringLiterals;
 inline QList<int> copiesOf(const QSqlDatabase &db, int title)
 {
     db::Transaction transaction(db);
-    QSqlQuery query = db::run(db, u"select COD_EXEMPLAR from BIBL_LIVR_EX where COD_LIVRO = :L "
-                                  u"order by COD_EXEMPLAR"_s,
-                              {{u"L"_s, title}});
+    QSqlQuery query = db::run(db,
+        u"select COD_EXEMPLAR from BIBL_LIVR_EX where COD_LIVRO = :L "
+        u"order by COD_EXEMPLAR"_s,
+        {{u"L"_s, title}});
     QList<int> copies;
     while (query.next())
         copies << query.value(0).toInt();

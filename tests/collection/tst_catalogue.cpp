@@ -4,9 +4,9 @@
 #include "TestDatabase.h"
 #include "Typing.h"
 #include "collection/Catalogue.h"
+#include "screens/Navigator.h"
 #include "screens/collection/TFCadLivros.h"
 #include "screens/collection/TFConsLivros.h"
-#include "screens/Navigator.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -32,10 +32,10 @@ QList<int> listedCodes(const screens::ListScreen &screen)
 }
 
 void addTitle(const QSqlDatabase &db, int code, const QString &nome, const QString &autor,
-              const QString &ativo, const QVariantMap &more = {})
+    const QString &ativo, const QVariantMap &more = {})
 {
     QVariantMap row = {{u"COD_LIVRO"_s, code}, {u"NOME"_s, nome}, {u"AUTOR"_s, autor},
-                       {u"ATIVO"_s, ativo}, {u"TIPO"_s, u"L"_s}};
+        {u"ATIVO"_s, ativo}, {u"TIPO"_s, u"L"_s}};
     row.insert(more);
     test::insertRow(db, u"BIBL_LIVROS"_s, row);
 }
@@ -43,8 +43,8 @@ void addTitle(const QSqlDatabase &db, int code, const QString &nome, const QStri
 void addCopy(const QSqlDatabase &db, int title, int copy)
 {
     test::insertRow(db, u"BIBL_LIVR_EX"_s,
-                    {{u"COD_LIVRO"_s, title}, {u"COD_EXEMPLAR"_s, copy}, {u"ATIVO"_s, u"S"_s},
-                     {u"SEQ_LOCACAO"_s, 0}});
+        {{u"COD_LIVRO"_s, title}, {u"COD_EXEMPLAR"_s, copy}, {u"ATIVO"_s, u"S"_s},
+            {u"SEQ_LOCACAO"_s, 0}});
 }
 
 // Titles of the search cases. GENERO and the other searched columns stay null
@@ -80,23 +80,23 @@ private Q_SLOTS:
         QTest::addColumn<QList<int>>("codes");
         const QString all = u"Todos"_s, byName = u"Título/Class."_s;
         QTest::newRow("opening: active, by title then code")
-            << QString() << all << all << u"Ativos"_s << byName << QList<int>{1, 5, 6, 2, 3};
+            << QString() << all << all << u"Ativos"_s << byName << QList<int> {1, 5, 6, 2, 3};
         QTest::newRow("Todos adds the inactive")
-            << QString() << all << all << all << byName << QList<int>{1, 4, 5, 6, 2, 3};
-        QTest::newRow("inactive only") << QString() << all << all << u"Inativos"_s << byName
-                                       << QList<int>{4};
+            << QString() << all << all << all << byName << QList<int> {1, 4, 5, 6, 2, 3};
+        QTest::newRow("inactive only")
+            << QString() << all << all << u"Inativos"_s << byName << QList<int> {4};
         QTest::newRow("rosa: title and author")
-            << u"rosa"_s << all << all << u"Ativos"_s << byName << QList<int>{1, 2};
+            << u"rosa"_s << all << all << u"Ativos"_s << byName << QList<int> {1, 2};
         QTest::newRow("a quote and an accent, upper on both sides")
-            << u"d'ávila"_s << all << all << u"Ativos"_s << byName << QList<int>{6};
+            << u"d'ávila"_s << all << all << u"Ativos"_s << byName << QList<int> {6};
         QTest::newRow("author filter is a pattern")
-            << QString() << u"ANA"_s << all << all << byName << QList<int>{4, 3};
-        QTest::newRow("class filter") << QString() << all << u"Poesia"_s << all << byName
-                                      << QList<int>{3};
+            << QString() << u"ANA"_s << all << all << byName << QList<int> {4, 3};
+        QTest::newRow("class filter")
+            << QString() << all << u"Poesia"_s << all << byName << QList<int> {3};
         QTest::newRow("by code") << QString() << all << all << all << u"Código"_s
-                                 << QList<int>{1, 2, 3, 4, 5, 6};
+                                 << QList<int> {1, 2, 3, 4, 5, 6};
         QTest::newRow("by author") << QString() << all << all << u"Ativos"_s << u"Autor/Título"_s
-                                   << QList<int>{1, 3, 5, 2, 6};
+                                   << QList<int> {1, 3, 5, 2, 6};
     }
 
     void searchFiltersAndOrders()
@@ -132,24 +132,23 @@ private Q_SLOTS:
         test::TestDatabase database;
         test::RecordingMessageService messages;
         addTitle(database.db(), 1, u"UM CD"_s, u"X"_s, u"S"_s,
-                 {{u"TIPO"_s, u"C"_s}, {u"COD_IDIOMA"_s, 2}});
+            {{u"TIPO"_s, u"C"_s}, {u"COD_IDIOMA"_s, 2}});
         addTitle(database.db(), 2, u"UM LIVRO"_s, u"X"_s, u"N"_s, {{u"COD_IDIOMA"_s, 9}});
         TFCadLivros list(database.db());
         list.show();
         list.GAti->setCurrentText(u"Todos"_s);
-        const QStringList titles
-            = {u"Código"_s,  u"Tp"_s,          u"At"_s,       u"Título"_s,       u"Subtítulo"_s,
-               u"Pag."_s,    u"Local"_s,       u"Class.Literária"_s, u"Autor"_s, u"Editora"_s,
-               u"Edição"_s,  u"Idiona"_s,      u"Assunto"_s,  u"Tombo"_s,        u"Dias Dev"_s,
-               u"Dt.Aquisição"_s, u"Cód.Barras"_s, u"ISBN"_s, u"CDD"_s,          u"V"_s};
+        const QStringList titles = {u"Código"_s, u"Tp"_s, u"At"_s, u"Título"_s, u"Subtítulo"_s,
+            u"Pag."_s, u"Local"_s, u"Class.Literária"_s, u"Autor"_s, u"Editora"_s, u"Edição"_s,
+            u"Idiona"_s, u"Assunto"_s, u"Tombo"_s, u"Dias Dev"_s, u"Dt.Aquisição"_s,
+            u"Cód.Barras"_s, u"ISBN"_s, u"CDD"_s, u"V"_s};
         QAbstractItemModel *model = list.DBGrid1->model();
         QCOMPARE(model->columnCount(), titles.size());
         for (int column = 0; column < titles.size(); ++column)
             QCOMPARE(model->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString(),
-                     titles.at(column));
+                titles.at(column));
         const auto colours = [model](int row, int column) {
             return std::pair(model->index(row, column).data(Qt::ForegroundRole).value<QColor>(),
-                             model->index(row, column).data(Qt::BackgroundRole).value<QColor>());
+                model->index(row, column).data(Qt::BackgroundRole).value<QColor>());
         };
         using Pair = std::pair<QColor, QColor>;
         QCOMPARE(colours(0, 1), Pair(QColor(0xFF0000), QColor(0xFFFF00))); // CD
@@ -157,7 +156,7 @@ private Q_SLOTS:
         QCOMPARE(colours(0, 2), Pair(QColor(0x0000FF), QColor(0xFFFFFF)));
         QCOMPARE(colours(1, 2), Pair(QColor(0xFF0000), QColor(0xFFFFFF)));
         QCOMPARE(colours(0, 11), Pair(QColor(0x0000FF), QColor(0xFF0000))); // language 2
-        QVERIFY(!model->index(1, 11).data(Qt::BackgroundRole).isValid());        // language 9
+        QVERIFY(!model->index(1, 11).data(Qt::BackgroundRole).isValid()); // language 9
         QVERIFY(!model->index(0, 3).data(Qt::ForegroundRole).isValid());
 
         TFConsLivros lookup(database.db());
@@ -174,14 +173,14 @@ private Q_SLOTS:
         const QString toolkit = u"Delete record?"_s;
         const QString refusal = u"Este Livro tem locações registradas e não pode ser excluído..."_s;
         const QString question = u"Exclui este Livro e seus exemplares?"_s;
-        QTest::newRow("open loan") << u"N"_s << QList<bool>{true} << QStringList{toolkit, refusal}
-                                   << false;
-        QTest::newRow("returned loan") << u"S"_s << QList<bool>{true}
-                                       << QStringList{toolkit, refusal} << false;
-        QTest::newRow("no loan, yes") << QString() << QList<bool>{true, true}
-                                      << QStringList{toolkit, question} << true;
-        QTest::newRow("no loan, no") << QString() << QList<bool>{true, false}
-                                     << QStringList{toolkit, question} << false;
+        QTest::newRow("open loan")
+            << u"N"_s << QList<bool> {true} << QStringList {toolkit, refusal} << false;
+        QTest::newRow("returned loan")
+            << u"S"_s << QList<bool> {true} << QStringList {toolkit, refusal} << false;
+        QTest::newRow("no loan, yes")
+            << QString() << QList<bool> {true, true} << QStringList {toolkit, question} << true;
+        QTest::newRow("no loan, no")
+            << QString() << QList<bool> {true, false} << QStringList {toolkit, question} << false;
     }
 
     void deleting()
@@ -200,9 +199,9 @@ private Q_SLOTS:
         addCopy(db, 1, 1);
         if (!loan.isEmpty())
             test::insertRow(db, u"BIBL_LOCACOES"_s,
-                            {{u"SEQUENCIA"_s, 0}, {u"TIPO_AF"_s, u"L"_s}, {u"COD_ALUNO"_s, 1},
-                             {u"COD_FUNCIONARIO"_s, 0}, {u"COD_LIVRO"_s, 2},
-                             {u"COD_EXEMPLAR"_s, 1}, {u"DEVOLVIDO"_s, loan}});
+                {{u"SEQUENCIA"_s, 0}, {u"TIPO_AF"_s, u"L"_s}, {u"COD_ALUNO"_s, 1},
+                    {u"COD_FUNCIONARIO"_s, 0}, {u"COD_LIVRO"_s, 2}, {u"COD_EXEMPLAR"_s, 1},
+                    {u"DEVOLVIDO"_s, loan}});
         TFConsLivros screen(db); // the lookup deletes as the list does
         screen.show();
         screen.DBGrid1->selectRow(1);
@@ -219,7 +218,7 @@ private Q_SLOTS:
         }
         QCOMPARE(test::storedTitle(db, 2).isEmpty(), deleted);
         QCOMPARE(test::copiesOf(db, 2), (deleted ? QList<int>() : QList<int>({1, 2, 3})));
-        QCOMPARE(test::copiesOf(db, 1), QList<int>{1});
+        QCOMPARE(test::copiesOf(db, 1), QList<int> {1});
         QCOMPARE(listedCodes(screen), (deleted ? QList<int>({1}) : QList<int>({1, 2})));
     }
 
@@ -250,46 +249,52 @@ private Q_SLOTS:
         test::TestDatabase database;
         test::RecordingMessageService messages;
         const QSqlDatabase db = database.db();
-        test::insertRow(db, u"AUTORES"_s, {{u"COD_AUTOR"_s, 7}, {u"NOM_AUTOR"_s, u"Machado de Assis"_s}});
-        test::insertRow(db, u"AUTORES"_s,
-                        {{u"COD_AUTOR"_s, 8}, {u"NOM_AUTOR"_s, u"Machado de Assis Jr"_s}});
-        const qint64 english = test::scalarOf(db, u"select COD_IDIOMA from IDIOMAS where IDIOMA = 'Inglês'"_s)
-                                   .toLongLong();
+        test::insertRow(
+            db, u"AUTORES"_s, {{u"COD_AUTOR"_s, 7}, {u"NOM_AUTOR"_s, u"Machado de Assis"_s}});
+        test::insertRow(
+            db, u"AUTORES"_s, {{u"COD_AUTOR"_s, 8}, {u"NOM_AUTOR"_s, u"Machado de Assis Jr"_s}});
+        const qint64 english
+            = test::scalarOf(db, u"select COD_IDIOMA from IDIOMAS where IDIOMA = 'Inglês'"_s)
+                  .toLongLong();
         const int languages = test::scalarOf(db, u"select count(*) from IDIOMAS"_s).toInt();
         // Three copies wanted, only number 2 stored; none wanted; count never set;
         // a copy above the count.
         addTitle(db, 1, u"TRES"_s, u"X"_s, u"S"_s, {{u"QTD_EXEMPLARES"_s, 3}, {u"COD_AUTOR"_s, 1}});
         addCopy(db, 1, 2);
-        addTitle(db, 2, u"NENHUM"_s, u"X"_s, u"S"_s, {{u"QTD_EXEMPLARES"_s, 0}, {u"COD_AUTOR"_s, 1}});
+        addTitle(
+            db, 2, u"NENHUM"_s, u"X"_s, u"S"_s, {{u"QTD_EXEMPLARES"_s, 0}, {u"COD_AUTOR"_s, 1}});
         addTitle(db, 3, u"SEM CONTAGEM"_s, u"X"_s, u"N"_s, {{u"COD_AUTOR"_s, 1}});
-        addTitle(db, 4, u"UM SO"_s, u"X"_s, u"S"_s, {{u"QTD_EXEMPLARES"_s, 1}, {u"COD_AUTOR"_s, 1}});
+        addTitle(
+            db, 4, u"UM SO"_s, u"X"_s, u"S"_s, {{u"QTD_EXEMPLARES"_s, 1}, {u"COD_AUTOR"_s, 1}});
         addCopy(db, 4, 5);
         // Names to codes: whole name, case ignored; a missing class is added;
         // an empty publisher keeps its code.
         addTitle(db, 5, u"DOM CASMURRO"_s, u" machado de assis "_s, u"S"_s,
-                 {{u"QTD_EXEMPLARES"_s, 1}, {u"COD_AUTOR"_s, 0}, {u"GENERO"_s, u"Romance"_s},
-                  {u"EDITORA"_s, QString()}, {u"COD_EDITORA"_s, 4}, {u"IDIOMA"_s, u"INGLÊS"_s}});
+            {{u"QTD_EXEMPLARES"_s, 1}, {u"COD_AUTOR"_s, 0}, {u"GENERO"_s, u"Romance"_s},
+                {u"EDITORA"_s, QString()}, {u"COD_EDITORA"_s, 4}, {u"IDIOMA"_s, u"INGLÊS"_s}});
         // A title that has its author code keeps everything.
         addTitle(db, 6, u"OUTRO"_s, u"Fulano"_s, u"S"_s,
-                 {{u"QTD_EXEMPLARES"_s, 0}, {u"COD_AUTOR"_s, 9}, {u"GENERO"_s, u"Romance"_s}});
+            {{u"QTD_EXEMPLARES"_s, 0}, {u"COD_AUTOR"_s, 9}, {u"GENERO"_s, u"Romance"_s}});
 
         TFCadLivros list(db);
         list.show();
         list.Panel1DblClick();
 
-        QCOMPARE(messages.texts(), QStringList{u"Fim de verificação!!!"_s});
-        QCOMPARE(test::copiesOf(db, 1), (QList<int>{1, 2, 3}));
-        QCOMPARE(test::copiesOf(db, 2), QList<int>{});
-        QCOMPARE(test::copiesOf(db, 3), QList<int>{1});
+        QCOMPARE(messages.texts(), QStringList {u"Fim de verificação!!!"_s});
+        QCOMPARE(test::copiesOf(db, 1), (QList<int> {1, 2, 3}));
+        QCOMPARE(test::copiesOf(db, 2), QList<int> {});
+        QCOMPARE(test::copiesOf(db, 3), QList<int> {1});
         QCOMPARE(test::storedTitle(db, 3).value(u"QTD_EXEMPLARES"_s).toInt(), 1);
-        QCOMPARE(test::scalarOf(db, u"select ATIVO from BIBL_LIVR_EX where COD_LIVRO = 3"_s).toString(),
-                 u"N"_s);
-        QCOMPARE(test::copiesOf(db, 4), (QList<int>{1, 5}));
+        QCOMPARE(
+            test::scalarOf(db, u"select ATIVO from BIBL_LIVR_EX where COD_LIVRO = 3"_s).toString(),
+            u"N"_s);
+        QCOMPARE(test::copiesOf(db, 4), (QList<int> {1, 5}));
 
         const QSqlRecord linked = test::storedTitle(db, 5);
         QCOMPARE(linked.value(u"COD_AUTOR"_s).toInt(), 7);
         const qint64 romance = test::scalarOf(
-            db, u"select COD_CLASSLIT from CLASSLITERARIA where NOM_CLASS = 'Romance'"_s).toLongLong();
+            db, u"select COD_CLASSLIT from CLASSLITERARIA where NOM_CLASS = 'Romance'"_s)
+                                   .toLongLong();
         QVERIFY(romance > 0);
         QCOMPARE(linked.value(u"COD_CLASSLIT"_s).toLongLong(), romance);
         QCOMPARE(linked.value(u"COD_EDITORA"_s).toInt(), 4);
@@ -312,15 +317,14 @@ private Q_SLOTS:
         const QSqlDatabase db = database.db();
         for (int code = 1; code <= 3; ++code)
             addTitle(db, code, u"TITULO %1"_s.arg(code), u"Autor Novo %1"_s.arg(code), u"S"_s,
-                     {{u"QTD_EXEMPLARES"_s, 2}, {u"COD_AUTOR"_s, 0}});
+                {{u"QTD_EXEMPLARES"_s, 2}, {u"COD_AUTOR"_s, 0}});
         // The second title's link cannot be stored, and neither can its
         // copies: the server refuses every change to it.
-        for (const QString &statement :
-             {u"create exception E_TESTE 'título bloqueado'"_s,
-              u"create trigger T_TESTE for BIBL_LIVROS before update as begin "
-              u"if (new.COD_LIVRO = 2) then exception E_TESTE; end"_s,
-              u"create trigger T_TESTE_EX for BIBL_LIVR_EX before insert as begin "
-              u"if (new.COD_LIVRO = 2) then exception E_TESTE; end"_s}) {
+        for (const QString &statement : {u"create exception E_TESTE 'título bloqueado'"_s,
+                 u"create trigger T_TESTE for BIBL_LIVROS before update as begin "
+                 u"if (new.COD_LIVRO = 2) then exception E_TESTE; end"_s,
+                 u"create trigger T_TESTE_EX for BIBL_LIVR_EX before insert as begin "
+                 u"if (new.COD_LIVRO = 2) then exception E_TESTE; end"_s}) {
             db::Transaction transaction(db);
             db::runDirect(db, statement);
             transaction.commit();
@@ -330,16 +334,17 @@ private Q_SLOTS:
         QCOMPARE(result.failures, 2); // its link, then its copies
         QCOMPARE(result.titlesLinked, 2);
         QCOMPARE(result.titlesCompleted, 2);
-        QCOMPARE(test::copiesOf(db, 1), (QList<int>{1, 2}));
-        QCOMPARE(test::copiesOf(db, 2), QList<int>{});
-        QCOMPARE(test::copiesOf(db, 3), (QList<int>{1, 2}));
+        QCOMPARE(test::copiesOf(db, 1), (QList<int> {1, 2}));
+        QCOMPARE(test::copiesOf(db, 2), QList<int> {});
+        QCOMPARE(test::copiesOf(db, 3), (QList<int> {1, 2}));
         QVERIFY(test::storedTitle(db, 1).value(u"COD_AUTOR"_s).toInt() > 0);
         QCOMPARE(test::storedTitle(db, 2).value(u"COD_AUTOR"_s).toInt(), 0);
         QVERIFY(test::storedTitle(db, 3).value(u"COD_AUTOR"_s).toInt() > 0);
         // The author the failed title created went with it.
-        QCOMPARE(test::scalarOf(db, u"select count(*) from AUTORES where NOM_AUTOR = 'Autor Novo 2'"_s)
-                     .toInt(),
-                 0);
+        QCOMPARE(
+            test::scalarOf(db, u"select count(*) from AUTORES where NOM_AUTOR = 'Autor Novo 2'"_s)
+                .toInt(),
+            0);
     }
 };
 

@@ -3,9 +3,9 @@
 #include "RecordingMessageService.h"
 #include "TestDatabase.h"
 #include "Typing.h"
+#include "screens/DateField.h"
 #include "screens/collection/TFCadLivros.h"
 #include "screens/collection/TFCadLivros1.h"
-#include "screens/DateField.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -30,8 +30,10 @@ void replaceText(QLineEdit *edit, const QString &text)
 // One author, class and publisher; the languages come with the schema.
 void addCodeTables(const QSqlDatabase &db)
 {
-    test::insertRow(db, u"AUTORES"_s, {{u"COD_AUTOR"_s, 3}, {u"NOM_AUTOR"_s, u"Cecília Meireles"_s}});
-    test::insertRow(db, u"CLASSLITERARIA"_s, {{u"COD_CLASSLIT"_s, 4}, {u"NOM_CLASS"_s, u"Poesia"_s}});
+    test::insertRow(
+        db, u"AUTORES"_s, {{u"COD_AUTOR"_s, 3}, {u"NOM_AUTOR"_s, u"Cecília Meireles"_s}});
+    test::insertRow(
+        db, u"CLASSLITERARIA"_s, {{u"COD_CLASSLIT"_s, 4}, {u"NOM_CLASS"_s, u"Poesia"_s}});
     test::insertRow(db, u"EDITORAS"_s, {{u"COD_EDITORA"_s, 5}, {u"NOM_EDITORA"_s, u"Ática"_s}});
 }
 
@@ -86,7 +88,7 @@ private Q_SLOTS:
         for (int i = 0; i < steps.size(); ++i) {
             messages.clear();
             edit.BConf->click();
-            QCOMPARE(messages.texts(), QStringList{steps.at(i).first});
+            QCOMPARE(messages.texts(), QStringList {steps.at(i).first});
             QCOMPARE(messages.entries().first().kind, MessageService::Kind::Error);
             if (steps.at(i).second)
                 QCOMPARE(edit.focusWidget(), steps.at(i).second);
@@ -128,8 +130,8 @@ private Q_SLOTS:
         QTest::keyClick(edit.GTit, Qt::Key_Tab); // leaving the field runs the check
         QCOMPARE(edit.GTit->text(), kept);
         QCOMPARE(messages.texts(),
-                 refused ? QStringList{u"Nome não informado, deve ter no minimo 6 caracteres !!!"_s}
-                         : QStringList{});
+            refused ? QStringList {u"Nome não informado, deve ter no minimo 6 caracteres !!!"_s}
+                    : QStringList {});
         if (refused)
             QTRY_COMPARE(edit.focusWidget(), edit.GTit);
     }
@@ -145,13 +147,13 @@ private Q_SLOTS:
         const QString taken = u"Este código de barras já foi cadastrado!!!"_s;
         QTest::newRow("digits kept, ISBN filled")
             << 0 << u"978-85-7393-539-4"_s << u"9788573935394"_s << u"8573935394"_s << QString();
-        QTest::newRow("12 digits") << 0 << u"978857393539"_s << u"978857393539"_s << QString()
-                                   << not13;
+        QTest::newRow("12 digits")
+            << 0 << u"978857393539"_s << u"978857393539"_s << QString() << not13;
         QTest::newRow("empty is optional") << 0 << u"--"_s << QString() << QString() << QString();
-        QTest::newRow("another title's") << 0 << u"7891234567895"_s << u"7891234567895"_s
-                                         << u"1234567895"_s << taken;
-        QTest::newRow("its own") << 1 << u"7891234567895"_s << u"7891234567895"_s
-                                 << u"111"_s << QString();
+        QTest::newRow("another title's")
+            << 0 << u"7891234567895"_s << u"7891234567895"_s << u"1234567895"_s << taken;
+        QTest::newRow("its own") << 1 << u"7891234567895"_s << u"7891234567895"_s << u"111"_s
+                                 << QString();
     }
 
     void barcodeCheck()
@@ -164,8 +166,8 @@ private Q_SLOTS:
         test::TestDatabase database;
         test::RecordingMessageService messages;
         test::insertRow(database.db(), u"BIBL_LIVROS"_s,
-                        {{u"COD_LIVRO"_s, 1}, {u"NOME"_s, u"Já cadastrado"_s},
-                         {u"COD_BARRAS"_s, u"7891234567895"_s}, {u"ISBN"_s, u"111"_s}});
+            {{u"COD_LIVRO"_s, 1}, {u"NOME"_s, u"Já cadastrado"_s},
+                {u"COD_BARRAS"_s, u"7891234567895"_s}, {u"ISBN"_s, u"111"_s}});
         TFCadLivros1 edit(database.db());
         QVERIFY(edit.open(title == 0, title));
         edit.show();
@@ -174,13 +176,13 @@ private Q_SLOTS:
         edit.GTit->setFocus();
         QCOMPARE(edit.GBar->text(), barcode);
         QCOMPARE(edit.GISBN->text(), isbn);
-        QCOMPARE(messages.texts(), message.isEmpty() ? QStringList{} : QStringList{message});
+        QCOMPARE(messages.texts(), message.isEmpty() ? QStringList {} : QStringList {message});
         if (!message.isEmpty()) {
             QCOMPARE(messages.entries().first().kind, MessageService::Kind::Information);
             QTRY_COMPARE(edit.focusWidget(), edit.GBar);
             QTest::qWait(50); // the field left for the message runs no check of its own
             QCOMPARE(edit.focusWidget(), edit.GBar);
-            QCOMPARE(messages.texts(), QStringList{message});
+            QCOMPARE(messages.texts(), QStringList {message});
         }
     }
 
@@ -209,7 +211,7 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowActive(&edit));
         replaceText(edit.GDias, typed);
         replaceText(edit.GQtd, typed); // leaves GDias
-        edit.GTombo->setFocus();       // leaves GQtd
+        edit.GTombo->setFocus(); // leaves GQtd
         QCOMPARE(edit.GDias->text(), days);
         QCOMPARE(edit.GQtd->text(), copies);
     }
@@ -221,7 +223,8 @@ private Q_SLOTS:
         const QSqlDatabase db = database.db();
         addCodeTables(db);
         // The sequence lags behind a stored title: opening aligns it.
-        test::insertRow(db, u"BIBL_LIVROS"_s, {{u"COD_LIVRO"_s, 40}, {u"NOME"_s, u"Antigo título"_s}});
+        test::insertRow(
+            db, u"BIBL_LIVROS"_s, {{u"COD_LIVRO"_s, 40}, {u"NOME"_s, u"Antigo título"_s}});
 
         TFCadLivros list(db);
         list.show();
@@ -249,12 +252,12 @@ private Q_SLOTS:
         QCOMPARE(saved.value(u"EDITORA"_s).toString(), u"Ática"_s);
         QCOMPARE(saved.value(u"IDIOMA"_s).toString(), u"Português"_s);
         QCOMPARE(saved.value(u"DT_AQUISICAO"_s).toDate(), QDate::currentDate());
-        QCOMPARE(test::copiesOf(db, code), (QList<int>{1, 2, 3}));
+        QCOMPARE(test::copiesOf(db, code), (QList<int> {1, 2, 3}));
 
         // 3 -> 5 adds 4 and 5; 5 -> 2 removes nothing; an inactive title keeps
         // the copies' ATIVO.
-        for (const auto &[typed, stored] :
-             {std::pair(u"5"_s, QList<int>{1, 2, 3, 4, 5}), std::pair(u"2"_s, QList<int>{1, 2, 3, 4, 5})}) {
+        for (const auto &[typed, stored] : {std::pair(u"5"_s, QList<int> {1, 2, 3, 4, 5}),
+                 std::pair(u"2"_s, QList<int> {1, 2, 3, 4, 5})}) {
             TFCadLivros1 edit(db);
             QVERIFY(edit.open(false, code));
             edit.show();
@@ -268,7 +271,9 @@ private Q_SLOTS:
             QCOMPARE(test::copiesOf(db, code), stored);
             QCOMPARE(test::storedTitle(db, code).value(u"QTD_EXEMPLARES"_s).toInt(), typed.toInt());
         }
-        QCOMPARE(test::scalarOf(db, u"select count(*) from BIBL_LIVR_EX where ATIVO = 'N'"_s).toInt(), 2);
+        QCOMPARE(
+            test::scalarOf(db, u"select count(*) from BIBL_LIVR_EX where ATIVO = 'N'"_s).toInt(),
+            2);
     }
 
     // Deleted at another workstation while it was open here: neither the

@@ -27,8 +27,8 @@ Result admin(const QStringList &arguments)
     process.start(QString::fromUtf8(LIVRANA_ADMIN), arguments);
     process.waitForFinished(120000);
     return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            QString::fromUtf8(process.readAllStandardOutput()),
-            QString::fromUtf8(process.readAllStandardError())};
+        QString::fromUtf8(process.readAllStandardOutput()),
+        QString::fromUtf8(process.readAllStandardError())};
 }
 } // namespace
 
@@ -48,16 +48,25 @@ private Q_SLOTS:
             QVERIFY(db::openConnection(u"created"_s, db::targetFor(QString(), path)));
             QSqlDatabase db = QSqlDatabase::database(u"created"_s, false);
             db::Transaction t(db);
-            QCOMPARE(db::scalar(db, u"select FANTASIA from EMPRESAS where COD_EMPRESA=1"_s).toString(),
-                     u"Biblioteca Zelora"_s);
+            QCOMPARE(
+                db::scalar(db, u"select FANTASIA from EMPRESAS where COD_EMPRESA=1"_s).toString(),
+                u"Biblioteca Zelora"_s);
         }
         db::closeConnection(u"created"_s);
 
-        const QByteArray before = [&] { QFile f(path); f.open(QIODevice::ReadOnly); return f.readAll(); }();
+        const QByteArray before = [&] {
+            QFile f(path);
+            f.open(QIODevice::ReadOnly);
+            return f.readAll();
+        }();
         const Result again = admin({u"create-database"_s, dir.path()});
         QCOMPARE(again.code, 1);
         QCOMPARE(again.err.trimmed(), u"O arquivo "_s + path + u" já existe; nada foi alterado."_s);
-        const QByteArray after = [&] { QFile f(path); f.open(QIODevice::ReadOnly); return f.readAll(); }();
+        const QByteArray after = [&] {
+            QFile f(path);
+            f.open(QIODevice::ReadOnly);
+            return f.readAll();
+        }();
         QVERIFY(before == after);
     }
 

@@ -42,18 +42,23 @@ qint64 rowsOf(const QSqlDatabase &db, const QString &table)
 QStringList contents(const QSqlDatabase &db)
 {
     static const QStringList kTables = {
-        u"AUTORES order by 1"_s,       u"EDITORAS order by 1"_s,
-        u"CLASSLITERARIA order by 1"_s, u"BIBL_LIVROS order by 1"_s,
-        u"BIBL_LIVR_EX order by 1, 2"_s, u"ALUNO order by 1"_s,
-        u"FUNCIONARIOS order by 1"_s,   u"BIBL_LOCACOES order by 1"_s,
-        u"RENOVACAO order by 1"_s,      u"RESERVA order by 1"_s,
+        u"AUTORES order by 1"_s,
+        u"EDITORAS order by 1"_s,
+        u"CLASSLITERARIA order by 1"_s,
+        u"BIBL_LIVROS order by 1"_s,
+        u"BIBL_LIVR_EX order by 1, 2"_s,
+        u"ALUNO order by 1"_s,
+        u"FUNCIONARIOS order by 1"_s,
+        u"BIBL_LOCACOES order by 1"_s,
+        u"RENOVACAO order by 1"_s,
+        u"RESERVA order by 1"_s,
     };
     QStringList rows;
     db::Transaction t(db);
     for (const QString &table : kTables) {
         QSqlQuery q = db::run(db, u"select * from "_s + table);
         while (q.next()) {
-            QStringList fields{table};
+            QStringList fields {table};
             for (int i = 0; i < q.record().count(); ++i)
                 fields << q.value(i).toString();
             rows << fields.join(u'|');
@@ -67,76 +72,94 @@ const QList<std::pair<QString, QString>> &rules()
 {
     static const QList<std::pair<QString, QString>> list = {
         {u"a copy lent twice at once"_s,
-         u"select count(*) from BIBL_LOCACOES A join BIBL_LOCACOES B on B.COD_LIVRO = A.COD_LIVRO "
-         u"and B.COD_EXEMPLAR = A.COD_EXEMPLAR and B.SEQUENCIA > A.SEQUENCIA "
-         u"where B.DATA <= coalesce(A.DT_RETORNO, B.DATA)"_s},
+            u"select count(*) from BIBL_LOCACOES A join BIBL_LOCACOES B on B.COD_LIVRO = "
+            u"A.COD_LIVRO "
+            u"and B.COD_EXEMPLAR = A.COD_EXEMPLAR and B.SEQUENCIA > A.SEQUENCIA "
+            u"where B.DATA <= coalesce(A.DT_RETORNO, B.DATA)"_s},
         {u"a copy pointing at anything but its own open loan"_s,
-         u"select count(*) from BIBL_LIVR_EX E where E.SEQ_LOCACAO <> 0 and not exists ("
-         u"select 1 from BIBL_LOCACOES L where L.SEQUENCIA = E.SEQ_LOCACAO and L.COD_LIVRO = E.COD_LIVRO "
-         u"and L.COD_EXEMPLAR = E.COD_EXEMPLAR and L.DEVOLVIDO = 'N')"_s},
+            u"select count(*) from BIBL_LIVR_EX E where E.SEQ_LOCACAO <> 0 and not exists ("
+            u"select 1 from BIBL_LOCACOES L where L.SEQUENCIA = E.SEQ_LOCACAO and L.COD_LIVRO = "
+            u"E.COD_LIVRO "
+            u"and L.COD_EXEMPLAR = E.COD_EXEMPLAR and L.DEVOLVIDO = 'N')"_s},
         {u"an open loan whose copy does not point back"_s,
-         u"select count(*) from BIBL_LOCACOES L where L.DEVOLVIDO = 'N' and not exists ("
-         u"select 1 from BIBL_LIVR_EX E where E.COD_LIVRO = L.COD_LIVRO and E.COD_EXEMPLAR = L.COD_EXEMPLAR "
-         u"and E.SEQ_LOCACAO = L.SEQUENCIA and E.ATIVO = 'S')"_s},
+            u"select count(*) from BIBL_LOCACOES L where L.DEVOLVIDO = 'N' and not exists ("
+            u"select 1 from BIBL_LIVR_EX E where E.COD_LIVRO = L.COD_LIVRO and E.COD_EXEMPLAR = "
+            u"L.COD_EXEMPLAR "
+            u"and E.SEQ_LOCACAO = L.SEQUENCIA and E.ATIVO = 'S')"_s},
         {u"a loan of a copy that does not exist"_s,
-         u"select count(*) from BIBL_LOCACOES L where not exists (select 1 from BIBL_LIVR_EX E "
-         u"where E.COD_LIVRO = L.COD_LIVRO and E.COD_EXEMPLAR = L.COD_EXEMPLAR)"_s},
+            u"select count(*) from BIBL_LOCACOES L where not exists (select 1 from BIBL_LIVR_EX E "
+            u"where E.COD_LIVRO = L.COD_LIVRO and E.COD_EXEMPLAR = L.COD_EXEMPLAR)"_s},
         {u"a reader's loan that does not match the reader"_s,
-         u"select count(*) from BIBL_LOCACOES L left join ALUNO A on A.COD_ALUNO = L.COD_ALUNO "
-         u"where L.TIPO_AF = 'L' and (L.COD_FUNCIONARIO <> 0 or A.NOME is distinct from L.NOME "
-         u"or A.DT_CADASTRO > L.DATA or (L.DEVOLVIDO = 'N' and A.ATIVO <> 'S'))"_s},
+            u"select count(*) from BIBL_LOCACOES L left join ALUNO A on A.COD_ALUNO = L.COD_ALUNO "
+            u"where L.TIPO_AF = 'L' and (L.COD_FUNCIONARIO <> 0 or A.NOME is distinct from L.NOME "
+            u"or A.DT_CADASTRO > L.DATA or (L.DEVOLVIDO = 'N' and A.ATIVO <> 'S'))"_s},
         {u"an employee's loan that does not match the employee"_s,
-         u"select count(*) from BIBL_LOCACOES L left join FUNCIONARIOS F on F.MATRICULA = L.COD_FUNCIONARIO "
-         u"where L.TIPO_AF = 'F' and (L.COD_ALUNO <> 0 or F.NOME is distinct from L.NOME "
-         u"or F.DTADMISSAO > L.DATA or (L.DEVOLVIDO = 'N' and F.ATIVO <> 'S'))"_s},
+            u"select count(*) from BIBL_LOCACOES L left join FUNCIONARIOS F on F.MATRICULA = "
+            u"L.COD_FUNCIONARIO "
+            u"where L.TIPO_AF = 'F' and (L.COD_ALUNO <> 0 or F.NOME is distinct from L.NOME "
+            u"or F.DTADMISSAO > L.DATA or (L.DEVOLVIDO = 'N' and F.ATIVO <> 'S'))"_s},
         {u"a loan with dates out of order"_s,
-         u"select count(*) from BIBL_LOCACOES L join BIBL_LIVROS B on B.COD_LIVRO = L.COD_LIVRO "
-         u"where L.TIPO_AF not in ('L', 'F') or L.USUARIO <> 1 or L.DT_RETIRADA <> L.DATA "
-         u"or L.DATA <= B.DT_AQUISICAO or L.DATA > :HOJE "
-         u"or L.DT_DEVOLUCAO <> L.DATA + B.DIASDEVOL * (1 + L.QTD_RENOV) "
-         u"or (L.DEVOLVIDO = 'S' and (L.DT_RETORNO is null or L.DT_RETORNO < L.DATA or L.DT_RETORNO > :HOJE)) "
-         u"or (L.DEVOLVIDO = 'N' and L.DT_RETORNO is not null) or L.DEVOLVIDO not in ('S', 'N')"_s},
+            u"select count(*) from BIBL_LOCACOES L join BIBL_LIVROS B on B.COD_LIVRO = L.COD_LIVRO "
+            u"where L.TIPO_AF not in ('L', 'F') or L.USUARIO <> 1 or L.DT_RETIRADA <> L.DATA "
+            u"or L.DATA <= B.DT_AQUISICAO or L.DATA > :HOJE "
+            u"or L.DT_DEVOLUCAO <> L.DATA + B.DIASDEVOL * (1 + L.QTD_RENOV) "
+            u"or (L.DEVOLVIDO = 'S' and (L.DT_RETORNO is null or L.DT_RETORNO < L.DATA or "
+            u"L.DT_RETORNO > :HOJE)) "
+            u"or (L.DEVOLVIDO = 'N' and L.DT_RETORNO is not null) or L.DEVOLVIDO not in ('S', 'N')"_s},
         {u"a renewal count that does not match the renewals"_s,
-         u"select count(*) from BIBL_LOCACOES L where L.QTD_RENOV <> (select count(*) from RENOVACAO R "
-         u"where R.SEQ_LOCACAO = L.SEQUENCIA) or (L.QTD_RENOV > 0 and L.OBSERVACAO not starting with 'Renovado')"_s},
+            u"select count(*) from BIBL_LOCACOES L where L.QTD_RENOV <> (select count(*) from "
+            u"RENOVACAO R "
+            u"where R.SEQ_LOCACAO = L.SEQUENCIA) or (L.QTD_RENOV > 0 and L.OBSERVACAO not starting with 'Renovado')"_s},
         {u"a renewal outside its loan"_s,
-         u"select count(*) from RENOVACAO R left join BIBL_LOCACOES L on L.SEQUENCIA = R.SEQ_LOCACAO "
-         u"left join BIBL_LIVROS B on B.COD_LIVRO = L.COD_LIVRO where L.SEQUENCIA is null "
-         u"or R.DATA <= L.DATA or R.DATA > coalesce(L.DT_RETORNO, :HOJE) or R.QTD_DIAS <> B.DIASDEVOL"_s},
+            u"select count(*) from RENOVACAO R left join BIBL_LOCACOES L on L.SEQUENCIA = "
+            u"R.SEQ_LOCACAO "
+            u"left join BIBL_LIVROS B on B.COD_LIVRO = L.COD_LIVRO where L.SEQUENCIA is null "
+            u"or R.DATA <= L.DATA or R.DATA > coalesce(L.DT_RETORNO, :HOJE) or R.QTD_DIAS <> B.DIASDEVOL"_s},
         {u"a fulfilled reservation without the loan it became"_s,
-         u"select count(*) from RESERVA R where R.SITUACAO = 'F' and not exists (select 1 from BIBL_LOCACOES L "
-         u"where L.SEQUENCIA = R.SEQ_LOCACAO and L.COD_LIVRO = R.COD_LIVRO and L.TIPO_AF = R.TIPO_AF "
-         u"and L.COD_ALUNO = R.COD_ALUNO and L.COD_FUNCIONARIO = R.COD_FUNCIONARIO and L.DATA > R.DATA)"_s},
+            u"select count(*) from RESERVA R where R.SITUACAO = 'F' and not exists (select 1 from "
+            u"BIBL_LOCACOES L "
+            u"where L.SEQUENCIA = R.SEQ_LOCACAO and L.COD_LIVRO = R.COD_LIVRO and L.TIPO_AF = "
+            u"R.TIPO_AF "
+            u"and L.COD_ALUNO = R.COD_ALUNO and L.COD_FUNCIONARIO = R.COD_FUNCIONARIO and L.DATA > R.DATA)"_s},
         {u"an open or cancelled reservation tied to a loan, or of nobody"_s,
-         u"select count(*) from RESERVA R where (R.SITUACAO in ('A', 'C') and R.SEQ_LOCACAO <> 0) "
-         u"or R.SITUACAO not in ('A', 'F', 'C') or R.DATA > :HOJE or not exists (select 1 from BIBL_LIVROS B "
-         u"where B.COD_LIVRO = R.COD_LIVRO) or (R.TIPO_AF = 'L' and not exists (select 1 from ALUNO A "
-         u"where A.COD_ALUNO = R.COD_ALUNO and R.COD_FUNCIONARIO = 0)) or (R.TIPO_AF = 'F' and not exists "
-         u"(select 1 from FUNCIONARIOS F where F.MATRICULA = R.COD_FUNCIONARIO and R.COD_ALUNO = 0))"_s},
+            u"select count(*) from RESERVA R where (R.SITUACAO in ('A', 'C') and R.SEQ_LOCACAO <> "
+            u"0) "
+            u"or R.SITUACAO not in ('A', 'F', 'C') or R.DATA > :HOJE or not exists (select 1 from "
+            u"BIBL_LIVROS B "
+            u"where B.COD_LIVRO = R.COD_LIVRO) or (R.TIPO_AF = 'L' and not exists (select 1 from "
+            u"ALUNO A "
+            u"where A.COD_ALUNO = R.COD_ALUNO and R.COD_FUNCIONARIO = 0)) or (R.TIPO_AF = 'F' and "
+            u"not exists "
+            u"(select 1 from FUNCIONARIOS F where F.MATRICULA = R.COD_FUNCIONARIO and R.COD_ALUNO = 0))"_s},
         {u"a title whose names differ from its codes"_s,
-         u"select count(*) from BIBL_LIVROS B left join AUTORES A on A.COD_AUTOR = B.COD_AUTOR "
-         u"left join CLASSLITERARIA C on C.COD_CLASSLIT = B.COD_CLASSLIT "
-         u"left join EDITORAS E on E.COD_EDITORA = B.COD_EDITORA left join IDIOMAS I on I.COD_IDIOMA = B.COD_IDIOMA "
-         u"where B.AUTOR is distinct from A.NOM_AUTOR or B.GENERO is distinct from C.NOM_CLASS "
-         u"or B.EDITORA is distinct from E.NOM_EDITORA or B.IDIOMA is distinct from I.IDIOMA"_s},
+            u"select count(*) from BIBL_LIVROS B left join AUTORES A on A.COD_AUTOR = B.COD_AUTOR "
+            u"left join CLASSLITERARIA C on C.COD_CLASSLIT = B.COD_CLASSLIT "
+            u"left join EDITORAS E on E.COD_EDITORA = B.COD_EDITORA left join IDIOMAS I on "
+            u"I.COD_IDIOMA = B.COD_IDIOMA "
+            u"where B.AUTOR is distinct from A.NOM_AUTOR or B.GENERO is distinct from C.NOM_CLASS "
+            u"or B.EDITORA is distinct from E.NOM_EDITORA or B.IDIOMA is distinct from I.IDIOMA"_s},
         {u"a title with values out of range"_s,
-         u"select count(*) from BIBL_LIVROS where TIPO not in ('L', 'C', 'D', 'A', 'F') "
-         u"or ATIVO not in ('S', 'N') or VERIFICADO <> 'N' or DIASDEVOL not between 7 and 30 "
-         u"or QTD_EXEMPLARES not between 1 and 5 or DT_AQUISICAO > :HOJE or NOME = '' "
-         u"or COD_BARRAS <> ISBN or COD_BARRAS not similar to '97[89][0-9]{10}'"_s},
+            u"select count(*) from BIBL_LIVROS where TIPO not in ('L', 'C', 'D', 'A', 'F') "
+            u"or ATIVO not in ('S', 'N') or VERIFICADO <> 'N' or DIASDEVOL not between 7 and 30 "
+            u"or QTD_EXEMPLARES not between 1 and 5 or DT_AQUISICAO > :HOJE or NOME = '' "
+            u"or COD_BARRAS <> ISBN or COD_BARRAS not similar to '97[89][0-9]{10}'"_s},
         {u"a title whose copies are not numbered 1..QTD_EXEMPLARES"_s,
-         u"select count(*) from BIBL_LIVROS B where B.QTD_EXEMPLARES <> (select count(*) from BIBL_LIVR_EX E "
-         u"where E.COD_LIVRO = B.COD_LIVRO and E.COD_EXEMPLAR between 1 and B.QTD_EXEMPLARES "
-         u"and E.ATIVO in ('S', 'N'))"_s},
+            u"select count(*) from BIBL_LIVROS B where B.QTD_EXEMPLARES <> (select count(*) from "
+            u"BIBL_LIVR_EX E "
+            u"where E.COD_LIVRO = B.COD_LIVRO and E.COD_EXEMPLAR between 1 and B.QTD_EXEMPLARES "
+            u"and E.ATIVO in ('S', 'N'))"_s},
         {u"a bar code used twice"_s,
-         u"select count(*) - count(distinct COD_BARRAS) from BIBL_LIVROS"_s},
+            u"select count(*) - count(distinct COD_BARRAS) from BIBL_LIVROS"_s},
         {u"a person with malformed fields"_s,
-         u"select (select count(*) from ALUNO where SEXO not in ('M', 'F') or ATIVO not in ('S', 'N') "
-         u"or CEP not similar to '[0-9]{8}' or CPF not similar to '[0-9]{11}' or UF not similar to '[A-Z]{2}' "
-         u"or dateadd(4 year to DT_NASCIM) > DT_CADASTRO or DT_CADASTRO > :HOJE or NOME = '') + "
-         u"(select count(*) from FUNCIONARIOS where ATIVO not in ('S', 'N') or CEP not similar to '[0-9]{8}' "
-         u"or CPF not similar to '[0-9]{11}' or dateadd(18 year to DTNASCIM) > DTADMISSAO "
-         u"or DTADMISSAO > :HOJE) from RDB$DATABASE"_s},
+            u"select (select count(*) from ALUNO where SEXO not in ('M', 'F') or ATIVO not in "
+            u"('S', 'N') "
+            u"or CEP not similar to '[0-9]{8}' or CPF not similar to '[0-9]{11}' or UF not similar "
+            u"to '[A-Z]{2}' "
+            u"or dateadd(4 year to DT_NASCIM) > DT_CADASTRO or DT_CADASTRO > :HOJE or NOME = '') + "
+            u"(select count(*) from FUNCIONARIOS where ATIVO not in ('S', 'N') or CEP not similar "
+            u"to '[0-9]{8}' "
+            u"or CPF not similar to '[0-9]{11}' or dateadd(18 year to DTNASCIM) > DTADMISSAO "
+            u"or DTADMISSAO > :HOJE) from RDB$DATABASE"_s},
     };
     return list;
 }
@@ -217,7 +240,8 @@ private Q_SLOTS:
         QCOMPARE(rowsOf(db, u"BIBL_LOCACOES"_s), loans);
         QCOMPARE(rowsOf(db, u"BIBL_LIVR_EX"_s), counts.copies);
         QCOMPARE(number(db, u"select sum(QTD_EXEMPLARES) from BIBL_LIVROS"_s), counts.copies);
-        QCOMPARE(number(db, u"select count(*) from BIBL_LOCACOES where DEVOLVIDO = 'N'"_s), counts.openLoans);
+        QCOMPARE(number(db, u"select count(*) from BIBL_LOCACOES where DEVOLVIDO = 'N'"_s),
+            counts.openLoans);
         QCOMPARE(rowsOf(db, u"RENOVACAO"_s), counts.renewals);
         QCOMPARE(rowsOf(db, u"RESERVA"_s), counts.reservations);
         QCOMPARE(counts.reservations, std::llround(loans * 0.1));
@@ -266,12 +290,15 @@ private Q_SLOTS:
         QVERIFY(loansWhere(u"DATA >= dateadd(-365 day to :HOJE)"_s) > counts.loans / 5);
         QCOMPARE(loansWhere(u"DATA < dateadd(-731 day to :HOJE)"_s), 0);
         for (const QString &situation : {u"A"_s, u"F"_s, u"C"_s})
-            QVERIFY(number(db, u"select count(*) from RESERVA where SITUACAO = :S"_s, {{u"S"_s, situation}}) > 0);
+            QVERIFY(number(db, u"select count(*) from RESERVA where SITUACAO = :S"_s,
+                        {{u"S"_s, situation}})
+                > 0);
 
         const qint64 books = number(db, u"select count(*) from BIBL_LIVROS where TIPO = 'L'"_s);
         QVERIFY(books > counts.titles / 2 && books < counts.titles);
         QVERIFY(number(db, u"select count(*) from ALUNO where ATIVO = 'S'"_s) > counts.readers / 2);
-        QVERIFY(number(db, u"select count(*) from BIBL_LIVROS where IDIOMA = 'Português'"_s) > counts.titles / 2);
+        QVERIFY(number(db, u"select count(*) from BIBL_LIVROS where IDIOMA = 'Português'"_s)
+            > counts.titles / 2);
     }
 
     void sameSeedSameRows()
@@ -309,19 +336,23 @@ private Q_SLOTS:
         QTest::addColumn<int>("loans");
         QTest::addColumn<QString>("message");
 
-        QTest::newRow("seeded twice") << u"seed"_s << 5 << 5 << 1 << 10
-                                      << u"O banco de dados já tem títulos: os dados de demonstração só "
-                                         u"podem ser gravados em um banco novo."_s;
-        QTest::newRow("an author of its own") << u"author"_s << 5 << 5 << 1 << 10
-                                              << u"O banco de dados já tem autores: os dados de "
-                                                 u"demonstração só podem ser gravados em um banco novo."_s;
-        QTest::newRow("loans without titles") << QString() << 0 << 5 << 1 << 10
-                                              << u"Não há empréstimos sem títulos: peça também títulos."_s;
+        QTest::newRow("seeded twice")
+            << u"seed"_s << 5 << 5 << 1 << 10
+            << u"O banco de dados já tem títulos: os dados de demonstração só "
+               u"podem ser gravados em um banco novo."_s;
+        QTest::newRow("an author of its own")
+            << u"author"_s << 5 << 5 << 1 << 10
+            << u"O banco de dados já tem autores: os dados de "
+               u"demonstração só podem ser gravados em um banco novo."_s;
+        QTest::newRow("loans without titles")
+            << QString() << 0 << 5 << 1 << 10
+            << u"Não há empréstimos sem títulos: peça também títulos."_s;
         QTest::newRow("loans without borrowers")
             << QString() << 5 << 0 << 0 << 10
             << u"Não há empréstimos sem leitores ou funcionários: peça também leitores."_s;
-        QTest::newRow("negative") << QString() << 5 << -1 << 0 << 0
-                                  << u"As quantidades dos dados de demonstração não podem ser negativas."_s;
+        QTest::newRow("negative")
+            << QString() << 5 << -1 << 0 << 0
+            << u"As quantidades dos dados de demonstração não podem ser negativas."_s;
         QTest::newRow("more loans than copies can hold")
             << QString() << 1 << 5 << 0 << 100'000
             << u"São empréstimos demais para %1 exemplares: peça menos empréstimos ou mais títulos."_s;
@@ -343,7 +374,7 @@ private Q_SLOTS:
         } else if (before == u"author"_s) {
             db::Transaction t(db);
             db::run(db, u"insert into AUTORES (COD_AUTOR, NOM_AUTOR) values (0, :NOME)"_s,
-                    {{u"NOME"_s, u"Autora da Casa"_s}});
+                {{u"NOME"_s, u"Autora da Casa"_s}});
             t.commit();
         }
         const QStringList rowsBefore = contents(db);
@@ -361,8 +392,7 @@ private Q_SLOTS:
             if (message.contains(u"%1"_s)) {
                 const QStringList parts = message.split(u"%1"_s);
                 const QRegularExpression pattern(u"^"_s + QRegularExpression::escape(parts.at(0))
-                                                 + u"[0-9]+"_s + QRegularExpression::escape(parts.at(1))
-                                                 + u"$"_s);
+                    + u"[0-9]+"_s + QRegularExpression::escape(parts.at(1)) + u"$"_s);
                 QVERIFY2(pattern.match(e.message()).hasMatch(), qPrintable(e.message()));
             } else {
                 QCOMPARE(e.message(), message);
@@ -394,20 +424,22 @@ private Q_SLOTS:
             {u"RESERVA"_s, u"COD_RESERVA"_s, u"COD_ALUNO"_s, 1},
         };
         for (const Insert &insert : inserts) {
-            const qint64 highest = number(db, u"select max(%1) from %2"_s.arg(insert.key, insert.table));
+            const qint64 highest
+                = number(db, u"select max(%1) from %2"_s.arg(insert.key, insert.table));
             QVERIFY2(highest > 1, qPrintable(insert.table));
             qint64 key = 0;
             try {
                 db::Transaction t(db);
                 key = db::insertReturning(db,
-                                          u"insert into %1 (%2, %3) values (0, :V) returning %2"_s.arg(
-                                              insert.table, insert.key, insert.column),
-                                          {{u"V"_s, insert.value}});
+                    u"insert into %1 (%2, %3) values (0, :V) returning %2"_s.arg(
+                        insert.table, insert.key, insert.column),
+                    {{u"V"_s, insert.value}});
                 t.commit();
             } catch (const db::DbError &e) {
                 QFAIL(qPrintable(insert.table + u": "_s + e.message()));
             }
-            QVERIFY2(key == highest + 1, qPrintable(u"%1: %2 after %3"_s.arg(insert.table).arg(key).arg(highest)));
+            QVERIFY2(key == highest + 1,
+                qPrintable(u"%1: %2 after %3"_s.arg(insert.table).arg(key).arg(highest)));
         }
     }
 };

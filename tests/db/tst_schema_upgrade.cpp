@@ -29,8 +29,8 @@ Result admin(const QStringList &arguments)
     process.start(QString::fromUtf8(LIVRANA_ADMIN), arguments);
     process.waitForFinished(120000);
     return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            QString::fromUtf8(process.readAllStandardOutput()).trimmed(),
-            QString::fromUtf8(process.readAllStandardError()).trimmed()};
+        QString::fromUtf8(process.readAllStandardOutput()).trimmed(),
+        QString::fromUtf8(process.readAllStandardError()).trimmed()};
 }
 
 // A database in `dir` as the program of schema `version` made it (versions
@@ -54,7 +54,8 @@ QSqlDatabase open(const QString &path)
 bool hasVersionTable(const QSqlDatabase &db)
 {
     db::Transaction transaction(db);
-    return db::exists(db, u"select 1 from RDB$RELATIONS where RDB$RELATION_NAME = 'ESQUEMA_VERSAO'"_s);
+    return db::exists(
+        db, u"select 1 from RDB$RELATIONS where RDB$RELATION_NAME = 'ESQUEMA_VERSAO'"_s);
 }
 
 QList<int> recordedSteps(const QSqlDatabase &db)
@@ -129,21 +130,22 @@ private Q_SLOTS:
         const Result upgraded = admin({u"upgrade-database"_s, dir.path()});
         QCOMPARE(upgraded.err, QString());
         QCOMPARE(upgraded.code, 0);
-        const QString upToDate =
-            u"O banco de dados já está na versão %1 do esquema."_s.arg(db::programSchemaVersion());
-        QCOMPARE(upgraded.out, made < db::programSchemaVersion()
-                                   ? u"Banco de dados atualizado da versão %1 para a versão %2 do esquema."_s
-                                         .arg(made)
-                                         .arg(db::programSchemaVersion())
-                                   : upToDate);
+        const QString upToDate = u"O banco de dados já está na versão %1 do esquema."_s.arg(
+            db::programSchemaVersion());
+        QCOMPARE(upgraded.out,
+            made < db::programSchemaVersion()
+                ? u"Banco de dados atualizado da versão %1 para a versão %2 do esquema."_s.arg(made)
+                      .arg(db::programSchemaVersion())
+                : upToDate);
         {
             QSqlDatabase db = open(path);
             QCOMPARE(recordedSteps(db), allSteps());
             QVERIFY(db::hasListSupport(db));
             // The data of the older database is still there.
             db::Transaction transaction(db);
-            QCOMPARE(db::scalar(db, u"select FANTASIA from EMPRESAS where COD_EMPRESA=1"_s).toString(),
-                     u"Biblioteca Zelora"_s);
+            QCOMPARE(
+                db::scalar(db, u"select FANTASIA from EMPRESAS where COD_EMPRESA=1"_s).toString(),
+                u"Biblioteca Zelora"_s);
             transaction.commit();
         }
         db::closeConnection(kConnection);
@@ -163,8 +165,8 @@ private Q_SLOTS:
         ini.write(db::configFileText(QString(), dir.path() + u'/'));
         ini.close();
 
-        const db::StartupState state =
-            db::connectAtStartup(home.path() + u'/', {home.path() + u'/'}, kConnection);
+        const db::StartupState state
+            = db::connectAtStartup(home.path() + u'/', {home.path() + u'/'}, kConnection);
         QVERIFY(state.connected);
         QCOMPARE(state.notices.size(), 0);
         QSqlDatabase db = QSqlDatabase::database(kConnection, false);
@@ -177,11 +179,11 @@ private Q_SLOTS:
         const QString path = makeDatabase(dir, -1);
         const int newer = db::programSchemaVersion() + 1;
         setRecordedVersion(path, newer);
-        const QString message = u"Este banco de dados foi atualizado por uma versão mais nova do programa "
-                                u"(esquema %1; este programa conhece até o esquema %2).\n"
-                                u"Atualize o programa nesta estação antes de continuar usando-o."_s
-                                    .arg(newer)
-                                    .arg(db::programSchemaVersion());
+        const QString message
+            = u"Este banco de dados foi atualizado por uma versão mais nova do programa "
+              u"(esquema %1; este programa conhece até o esquema %2).\n"
+              u"Atualize o programa nesta estação antes de continuar usando-o."_s.arg(newer)
+                  .arg(db::programSchemaVersion());
 
         const Result refused = admin({u"upgrade-database"_s, dir.path()});
         QCOMPARE(refused.code, 1);
@@ -193,8 +195,8 @@ private Q_SLOTS:
         QVERIFY(ini.open(QIODevice::WriteOnly));
         ini.write(db::configFileText(QString(), dir.path() + u'/'));
         ini.close();
-        const db::StartupState state =
-            db::connectAtStartup(home.path() + u'/', {home.path() + u'/'}, kConnection);
+        const db::StartupState state
+            = db::connectAtStartup(home.path() + u'/', {home.path() + u'/'}, kConnection);
         QVERIFY(state.connected);
         QCOMPARE(state.notices.size(), 1);
         QCOMPARE(state.notices.first().kind, Problem::Kind::Warning);

@@ -31,8 +31,9 @@ void insert(const QSqlDatabase &db, const QString &table, const QVariantMap &row
         marks << u':' + it.key();
         binds.push_back({it.key(), it.value()});
     }
-    db::run(db, u"insert into %1 (%2) values (%3)"_s.arg(table, columns.join(u", "_s), marks.join(u", "_s)),
-            binds);
+    db::run(db,
+        u"insert into %1 (%2) values (%3)"_s.arg(table, columns.join(u", "_s), marks.join(u", "_s)),
+        binds);
 }
 
 // Keys of the list statement, every row, as the database orders them.
@@ -67,9 +68,9 @@ QString describe(const std::vector<qint64> &keys)
 
 // Every text, filter choice and order: memory and database agree.
 void compareEverything(const QSqlDatabase &db, const lists::ListQueryDescription &query,
-                       lists::SearchIndex &index, const QStringList &texts)
+    lists::SearchIndex &index, const QStringList &texts)
 {
-    QList<QList<int>> choices{{}};
+    QList<QList<int>> choices {{}};
     for (const lists::ListFilter &filter : query.filters) {
         QList<QList<int>> next;
         for (const QList<int> &partial : choices)
@@ -84,11 +85,12 @@ void compareEverything(const QSqlDatabase &db, const lists::ListQueryDescription
                     = keysInDatabase(db, query, {text, filters, order});
                 const std::vector<qint64> got = index.search(query, {text, filters, order});
                 if (got != expected) {
-                    QFAIL(qPrintable(u"text \"%1\", filters %2, order %3:\n memory   %4\n database %5"_s
-                                         .arg(text)
-                                         .arg(describe(std::vector<qint64>(filters.begin(), filters.end())))
-                                         .arg(order)
-                                         .arg(describe(got), describe(expected))));
+                    QFAIL(qPrintable(
+                        u"text \"%1\", filters %2, order %3:\n memory   %4\n database %5"_s
+                            .arg(text)
+                            .arg(describe(std::vector<qint64>(filters.begin(), filters.end())))
+                            .arg(order)
+                            .arg(describe(got), describe(expected))));
                 }
             }
         }
@@ -124,9 +126,9 @@ void dropLogTransactions(const QSqlDatabase &db)
     }
 }
 
-const QStringList kTexts = {QString(), u"a"_s, u"ANA"_s, u"ana"_s, u"ál"_s, u"Á"_s, u"ã"_s,
-                            u"%"_s, u"a%a"_s, u"_n"_s, u"a_a"_s, u"100%"_s, u"'"_s, u"d'á"_s,
-                            u"1"_s, u"23"_s, u" "_s, u"ß"_s, u"SP"_s, u"zz"_s, u"ção"_s, u"_"_s};
+const QStringList kTexts = {QString(), u"a"_s, u"ANA"_s, u"ana"_s, u"ál"_s, u"Á"_s, u"ã"_s, u"%"_s,
+    u"a%a"_s, u"_n"_s, u"a_a"_s, u"100%"_s, u"'"_s, u"d'á"_s, u"1"_s, u"23"_s, u" "_s, u"ß"_s,
+    u"SP"_s, u"zz"_s, u"ção"_s, u"_"_s};
 
 void addReaders(const QSqlDatabase &db)
 {
@@ -137,7 +139,8 @@ void addReaders(const QSqlDatabase &db)
         QVariant name, active, sex, city, uf, cpf, mail, ra;
     };
     const QList<R> readers = {
-        {1, u"Ana Silva"_s, u"S"_s, u"F"_s, u"São Paulo"_s, u"SP"_s, u"12345678909"_s, null, u"23"_s},
+        {1, u"Ana Silva"_s, u"S"_s, u"F"_s, u"São Paulo"_s, u"SP"_s, u"12345678909"_s, null,
+            u"23"_s},
         {2, u"ANA "_s, u"S"_s, u"F"_s, null, u"SP"_s, null, u"ana@example.com"_s, null},
         {3, u"Mariana"_s, u"N"_s, u"F"_s, u"Campinas"_s, u"SP"_s, null, null, null},
         {4, u"José Álvaro"_s, u"S"_s, u"M"_s, u"Ação"_s, u"MG"_s, null, null, u"123"_s},
@@ -158,7 +161,7 @@ void addReaders(const QSqlDatabase &db)
     db::Transaction transaction(db);
     for (const R &r : readers) {
         insert(db, u"ALUNO"_s,
-               {{u"COD_ALUNO"_s, r.code}, {u"NOME"_s, r.name}, {u"ATIVO"_s, r.active},
+            {{u"COD_ALUNO"_s, r.code}, {u"NOME"_s, r.name}, {u"ATIVO"_s, r.active},
                 {u"SEXO"_s, r.sex}, {u"CIDADE"_s, r.city}, {u"UF"_s, r.uf}, {u"CPF"_s, r.cpf},
                 {u"E_MAIL"_s, r.mail}, {u"RA"_s, r.ra}});
     }
@@ -193,13 +196,15 @@ void TestSearchIndex::likeMatchesAsTheDatabase_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("pattern");
-    const QStringList texts = {u"ÁGATA"_s, u"ANA"_s, u"ANA "_s, u""_s, u"A%B"_s, u"ÇÃO"_s, u"X𝄞Y"_s};
-    const QStringList patterns = {u"%"_s, u"_"_s, u"___"_s, u"A%"_s, u"%A"_s, u"%A%"_s,
-                                  u"_G%"_s, u"ÁG%"_s, u"%NA"_s, u"ANA"_s, u"A_A"_s, u"%A_"_s,
-                                  u"A%B"_s, u"%%B"_s, u"_Ã_"_s, u"Ç%"_s, u"X_Y"_s, u""_s};
+    const QStringList texts
+        = {u"ÁGATA"_s, u"ANA"_s, u"ANA "_s, u""_s, u"A%B"_s, u"ÇÃO"_s, u"X𝄞Y"_s};
+    const QStringList patterns
+        = {u"%"_s, u"_"_s, u"___"_s, u"A%"_s, u"%A"_s, u"%A%"_s, u"_G%"_s, u"ÁG%"_s, u"%NA"_s,
+            u"ANA"_s, u"A_A"_s, u"%A_"_s, u"A%B"_s, u"%%B"_s, u"_Ã_"_s, u"Ç%"_s, u"X_Y"_s, u""_s};
     for (const QString &text : texts)
         for (const QString &pattern : patterns)
-            QTest::addRow("'%s' like '%s'", qPrintable(text), qPrintable(pattern)) << text << pattern;
+            QTest::addRow("'%s' like '%s'", qPrintable(text), qPrintable(pattern))
+                << text << pattern;
 }
 
 void TestSearchIndex::likeMatchesAsTheDatabase()
@@ -211,12 +216,11 @@ void TestSearchIndex::likeMatchesAsTheDatabase()
     QFETCH(QString, pattern);
     db::Transaction transaction(db);
     const bool expected = db::exists(db,
-                                     u"select 1 from RDB$DATABASE where cast(:T as varchar(20)) like "
-                                     u"cast(:P as varchar(20))"_s,
-                                     {{u"T"_s, text}, {u"P"_s, pattern}});
+        u"select 1 from RDB$DATABASE where cast(:T as varchar(20)) like "
+        u"cast(:P as varchar(20))"_s,
+        {{u"T"_s, text}, {u"P"_s, pattern}});
     transaction.commit();
-    QCOMPARE(lists::likeMatch(lists::foldForSearch(text), lists::foldForSearch(pattern)),
-             expected);
+    QCOMPARE(lists::likeMatch(lists::foldForSearch(text), lists::foldForSearch(pattern)), expected);
 }
 
 void TestSearchIndex::readersAgreeWithTheDatabase()
@@ -241,28 +245,32 @@ void TestSearchIndex::catalogueAgreesWithTheDatabase()
         QVariant name, author, genre, active, barcode, publisher, language, subject;
     };
     const QList<T> titles = {
-        {1, u"Rosa do Povo"_s, u"Carlos Drummond"_s, u"Poesia"_s, u"S"_s, u"9788535911"_s, u"Record"_s, u"Português"_s, null},
-        {2, u"Grande Sertão"_s, u"João Guimarães Rosa"_s, u"Romance"_s, u"S"_s, null, u"Nova Fronteira"_s, null, u"sertão"_s},
+        {1, u"Rosa do Povo"_s, u"Carlos Drummond"_s, u"Poesia"_s, u"S"_s, u"9788535911"_s,
+            u"Record"_s, u"Português"_s, null},
+        {2, u"Grande Sertão"_s, u"João Guimarães Rosa"_s, u"Romance"_s, u"S"_s, null,
+            u"Nova Fronteira"_s, null, u"sertão"_s},
         {3, u"A Hora da Estrela"_s, u"Clarice"_s, u"Romance"_s, u"N"_s, u"978"_s, null, null, null},
         {4, u"Ana Terra"_s, u"Erico"_s, null, u"S"_s, null, u"Globo"_s, null, null},
         {5, u"Contos"_s, u"MARIANA Souza"_s, u"Contos"_s, u"S"_s, u"123"_s, null, null, u"100%"_s},
         {6, u"Poemas"_s, u"ana cristina"_s, u"Poesia"_s, null, null, null, null, null},
         {7, null, null, null, u"S"_s, null, null, null, null},
-        {8, u"Árvore"_s, u"Mário"_s, u"Infantil"_s, u"S"_s, u"9788"_s, u"Ática"_s, u"Inglês"_s, null},
+        {8, u"Árvore"_s, u"Mário"_s, u"Infantil"_s, u"S"_s, u"9788"_s, u"Ática"_s, u"Inglês"_s,
+            null},
         {9, u"arvore"_s, u"Mario"_s, u"Infantil"_s, u"S"_s, u"97"_s, u"Atica"_s, null, null},
     };
     {
         db::Transaction transaction(db);
         for (const T &t : titles) {
             insert(db, u"BIBL_LIVROS"_s,
-                   {{u"COD_LIVRO"_s, t.code}, {u"NOME"_s, t.name}, {u"AUTOR"_s, t.author},
+                {{u"COD_LIVRO"_s, t.code}, {u"NOME"_s, t.name}, {u"AUTOR"_s, t.author},
                     {u"GENERO"_s, t.genre}, {u"ATIVO"_s, t.active}, {u"COD_BARRAS"_s, t.barcode},
-                    {u"EDITORA"_s, t.publisher}, {u"IDIOMA"_s, t.language}, {u"ASSUNTO"_s, t.subject}});
+                    {u"EDITORA"_s, t.publisher}, {u"IDIOMA"_s, t.language},
+                    {u"ASSUNTO"_s, t.subject}});
         }
         transaction.commit();
     }
-    const lists::ListQueryDescription query =
-        collection::catalogueQuery({u"Ana"_s, u"Mário"_s, u"ROSA"_s}, {u"Poesia"_s, u"Rom"_s});
+    const lists::ListQueryDescription query
+        = collection::catalogueQuery({u"Ana"_s, u"Mário"_s, u"ROSA"_s}, {u"Poesia"_s, u"Rom"_s});
     lists::SearchIndex index(query);
     index.load(db);
     compareEverything(db, query, index, {QString(), u"rosa"_s, u"ana"_s, u"97"_s, u"á"_s, u"%"_s});
@@ -280,7 +288,8 @@ void TestSearchIndex::followsChangesFromAnotherWorkstation()
 
     {
         db::Transaction transaction(other);
-        insert(other, u"ALUNO"_s, {{u"COD_ALUNO"_s, 50}, {u"NOME"_s, u"Anabela"_s}, {u"ATIVO"_s, u"S"_s}});
+        insert(other, u"ALUNO"_s,
+            {{u"COD_ALUNO"_s, 50}, {u"NOME"_s, u"Anabela"_s}, {u"ATIVO"_s, u"S"_s}});
         db::run(other, u"update ALUNO set NOME = 'Zuleica' where COD_ALUNO = 1"_s);
         db::run(other, u"delete from ALUNO where COD_ALUNO = 2"_s);
         db::run(other, u"update ALUNO set COD_ALUNO = 99 where COD_ALUNO = 3"_s);
@@ -327,7 +336,8 @@ void TestSearchIndex::changesCommittedOutOfOrderAreNotLost()
     QVERIFY(QSqlDatabase(first).transaction());
     insert(first, u"ALUNO"_s, {{u"COD_ALUNO"_s, 1}, {u"NOME"_s, u"Lenta"_s}, {u"ATIVO"_s, u"S"_s}});
     QVERIFY(QSqlDatabase(second).transaction());
-    insert(second, u"ALUNO"_s, {{u"COD_ALUNO"_s, 2}, {u"NOME"_s, u"Rápida"_s}, {u"ATIVO"_s, u"S"_s}});
+    insert(
+        second, u"ALUNO"_s, {{u"COD_ALUNO"_s, 2}, {u"NOME"_s, u"Rápida"_s}, {u"ATIVO"_s, u"S"_s}});
     QVERIFY(QSqlDatabase(second).commit());
 
     index.update(database.db());
@@ -372,7 +382,8 @@ void TestSearchIndex::changesCommittedOutOfOrderAreNotLost()
         insert(second, u"ALUNO"_s, {{u"COD_ALUNO"_s, code}, {u"NOME"_s, u"Desfeita"_s}});
         QVERIFY(QSqlDatabase(second).rollback());
         db::Transaction transaction(database.db());
-        insert(database.db(), u"ALUNO"_s, {{u"COD_ALUNO"_s, code + 100}, {u"NOME"_s, u"Gravada"_s}});
+        insert(
+            database.db(), u"ALUNO"_s, {{u"COD_ALUNO"_s, code + 100}, {u"NOME"_s, u"Gravada"_s}});
         transaction.commit();
     }
     fresh.update(database.db());
@@ -453,9 +464,9 @@ void TestSearchIndex::olderDatabaseGetsTheListSupport()
     test::TestDatabase database;
     const QSqlDatabase db = database.db();
     for (const QString &statement :
-         {u"drop trigger ALUNO_ALTERACOES"_s, u"drop trigger FUNCIONARIOS_ALTERACOES"_s,
-          u"drop trigger BIBL_LIVROS_ALTERACOES"_s, u"drop procedure P_CHAVES"_s,
-          u"drop table REG_ALTERACOES"_s, u"drop sequence GEN_REG_ALTERACOES"_s}) {
+        {u"drop trigger ALUNO_ALTERACOES"_s, u"drop trigger FUNCIONARIOS_ALTERACOES"_s,
+            u"drop trigger BIBL_LIVROS_ALTERACOES"_s, u"drop procedure P_CHAVES"_s,
+            u"drop table REG_ALTERACOES"_s, u"drop sequence GEN_REG_ALTERACOES"_s}) {
         db::Transaction transaction(db);
         db::runDirect(db, statement);
         transaction.commit();
@@ -478,7 +489,8 @@ void TestSearchIndex::olderDatabaseGetsTheListSupport()
 
     db::Transaction transaction(db);
     insert(db, u"ALUNO"_s, {{u"COD_ALUNO"_s, 7}, {u"NOME"_s, u"Nova"_s}});
-    QCOMPARE(db::scalar(db, u"select CHAVE from REG_ALTERACOES where TABELA = 'ALUNO'"_s).toInt(), 7);
+    QCOMPARE(
+        db::scalar(db, u"select CHAVE from REG_ALTERACOES where TABELA = 'ALUNO'"_s).toInt(), 7);
     transaction.commit();
 }
 
@@ -517,8 +529,12 @@ void TestSearchIndex::listsShareTheIndexButNotTheirFilterEntries()
     const QSqlDatabase db = database.db();
     {
         db::Transaction transaction(db);
-        insert(db, u"BIBL_LIVROS"_s, {{u"COD_LIVRO"_s, 1}, {u"NOME"_s, u"Um"_s}, {u"AUTOR"_s, u"Ana Souza"_s}, {u"ATIVO"_s, u"S"_s}});
-        insert(db, u"BIBL_LIVROS"_s, {{u"COD_LIVRO"_s, 2}, {u"NOME"_s, u"Dois"_s}, {u"AUTOR"_s, u"Mário"_s}, {u"ATIVO"_s, u"S"_s}});
+        insert(db, u"BIBL_LIVROS"_s,
+            {{u"COD_LIVRO"_s, 1}, {u"NOME"_s, u"Um"_s}, {u"AUTOR"_s, u"Ana Souza"_s},
+                {u"ATIVO"_s, u"S"_s}});
+        insert(db, u"BIBL_LIVROS"_s,
+            {{u"COD_LIVRO"_s, 2}, {u"NOME"_s, u"Dois"_s}, {u"AUTOR"_s, u"Mário"_s},
+                {u"ATIVO"_s, u"S"_s}});
         transaction.commit();
     }
     const lists::ListQueryDescription firstQuery = collection::catalogueQuery({u"Ana"_s}, {});
@@ -536,7 +552,7 @@ void TestSearchIndex::listsShareTheIndexButNotTheirFilterEntries()
 
     test::TestDatabase other(u"another-database"_s);
     QVERIFY(lists::SearchIndex::shared(other.db(), collection::catalogueQuery({}, {})).get()
-            != first.get());
+        != first.get());
 }
 
 QTEST_GUILESS_MAIN(TestSearchIndex)

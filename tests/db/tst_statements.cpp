@@ -20,7 +20,7 @@ qint64 count(const QSqlDatabase &db, const QString &table)
 void insertAuthor(const QSqlDatabase &db, const QVariant &code, const QString &name)
 {
     db::run(db, u"insert into AUTORES (COD_AUTOR, NOM_AUTOR) values (:COD, :NOME)"_s,
-            {{u"COD"_s, code}, {u"NOME"_s, name}});
+        {{u"COD"_s, code}, {u"NOME"_s, name}});
 }
 } // namespace
 
@@ -38,8 +38,9 @@ private Q_SLOTS:
         insertAuthor(db, 0, u"O'Neil 100%"_s);
         insertAuthor(db, 0, u"Mariana"_s);
         insertAuthor(db, 0, u"ANA PAULA"_s);
-        const QString search = u"select NOM_AUTOR from AUTORES where upper(NOM_AUTOR) like upper(:T) "
-                               u"order by NOM_AUTOR"_s;
+        const QString search
+            = u"select NOM_AUTOR from AUTORES where upper(NOM_AUTOR) like upper(:T) "
+              u"order by NOM_AUTOR"_s;
         auto names = [&](const QString &typed) {
             QStringList found;
             QSqlQuery q = db::run(db, search, {{u"T"_s, u"%"_s + typed + u"%"_s}});
@@ -48,9 +49,9 @@ private Q_SLOTS:
             return found;
         };
         // Accented letters are upper-cased by the database on both sides.
-        QCOMPARE(names(u"ávila"_s), QStringList{u"D'ÁVILA"_s});
-        QCOMPARE(names(u"o'neil"_s), QStringList{u"O'Neil 100%"_s});
-        QCOMPARE(names(u"ana"_s), (QStringList{u"ANA PAULA"_s, u"Mariana"_s}));
+        QCOMPARE(names(u"ávila"_s), QStringList {u"D'ÁVILA"_s});
+        QCOMPARE(names(u"o'neil"_s), QStringList {u"O'Neil 100%"_s});
+        QCOMPARE(names(u"ana"_s), (QStringList {u"ANA PAULA"_s, u"Mariana"_s}));
         QCOMPARE(names(u"'; delete from AUTORES; --"_s), QStringList());
         t.commit();
         QCOMPARE(count(db, u"AUTORES"_s), 4);
@@ -118,11 +119,11 @@ private Q_SLOTS:
         TestDatabase database;
         const QSqlDatabase db = database.db();
         db::Transaction t(db);
-        const qint64 first = db::insertReturning(
-            db, u"insert into AUTORES (COD_AUTOR, NOM_AUTOR) values (0, :N) returning COD_AUTOR"_s,
+        const qint64 first = db::insertReturning(db,
+            u"insert into AUTORES (COD_AUTOR, NOM_AUTOR) values (0, :N) returning COD_AUTOR"_s,
             {{u"N"_s, u"Machado de Assis"_s}});
-        const qint64 second = db::insertReturning(
-            db, u"insert into AUTORES (NOM_AUTOR) values (:N) returning COD_AUTOR"_s,
+        const qint64 second = db::insertReturning(db,
+            u"insert into AUTORES (NOM_AUTOR) values (:N) returning COD_AUTOR"_s,
             {{u"N"_s, u"Clarice Lispector"_s}});
         t.commit();
         QCOMPARE(first, 1);
@@ -136,7 +137,8 @@ private Q_SLOTS:
         db::Transaction t(db);
         QCOMPARE(db::nextKey(db, u"COD_ALUNO"_s, u"ALUNO"_s), 1);
         for (int code : {3, 9})
-            db::run(db, u"insert into ALUNO (COD_ALUNO, NOME) values (:C, 'X')"_s, {{u"C"_s, code}});
+            db::run(
+                db, u"insert into ALUNO (COD_ALUNO, NOME) values (:C, 'X')"_s, {{u"C"_s, code}});
         QCOMPARE(db::nextKey(db, u"COD_ALUNO"_s, u"ALUNO"_s), 10);
         QCOMPARE(db::nextKey(db, u"MATRICULA"_s, u"FUNCIONARIOS"_s), 1);
     }
@@ -158,10 +160,11 @@ private Q_SLOTS:
         db::Transaction t(db);
         try {
             db::run(db, u"insert into IDIOMAS (COD_IDIOMA, IDIOMA) values (0, :N)"_s,
-                    {{u"N"_s, QString(21, u'x')}});
+                {{u"N"_s, QString(21, u'x')}});
             QFAIL("a text wider than its column must be refused");
         } catch (const db::DbError &e) {
-            QVERIFY2(e.message().contains(u"truncation"_s, Qt::CaseInsensitive), qPrintable(e.message()));
+            QVERIFY2(e.message().contains(u"truncation"_s, Qt::CaseInsensitive),
+                qPrintable(e.message()));
         }
     }
 

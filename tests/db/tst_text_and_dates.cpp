@@ -48,7 +48,8 @@ private Q_SLOTS:
         QTest::newRow("double quotes") << u"\"O \"Alienista\""_s << QString() << u"O Alienista"_s;
         QTest::newRow("aspas text") << u"D#Ávila"_s << u"#"_s << u"DÁvila"_s;
         QTest::newRow("empty aspas keeps quotes") << u"D'Ávila"_s << QString() << u"D'Ávila"_s;
-        QTest::newRow("leading blanks after removal") << u"\" Machado"_s << QString() << u"Machado"_s;
+        QTest::newRow("leading blanks after removal")
+            << u"\" Machado"_s << QString() << u"Machado"_s;
         QTest::newRow("at most 500") << QString(600, u'x') << QString() << QString(500, u'x');
     }
     void tiraAspasCleansOutsideTexts()

@@ -37,9 +37,9 @@ inline QVariantMap completeValues()
         {u"INS_ESTADUAL"_s, u""_s}, {u"E_MAIL"_s, u"escola@aurora.sp.gov.br"_s}};
 }
 
-inline const QStringList kTextColumns = {u"RAZAO_SOCIAL"_s, u"FANTASIA"_s, u"ENDERECO"_s, u"BAIRRO"_s,
-    u"CIDADE"_s, u"UF"_s, u"CEP"_s, u"FONE_1"_s, u"FONE_2"_s, u"CELULAR"_s, u"FAX"_s, u"CPF"_s,
-    u"CNPJ"_s, u"INS_ESTADUAL"_s, u"E_MAIL"_s};
+inline const QStringList kTextColumns = {u"RAZAO_SOCIAL"_s, u"FANTASIA"_s, u"ENDERECO"_s,
+    u"BAIRRO"_s, u"CIDADE"_s, u"UF"_s, u"CEP"_s, u"FONE_1"_s, u"FONE_2"_s, u"CELULAR"_s, u"FAX"_s,
+    u"CPF"_s, u"CNPJ"_s, u"INS_ESTADUAL"_s, u"E_MAIL"_s};
 
 inline void exec(const QSqlDatabase &db, const QString &sql, const db::Binds &binds = {})
 {

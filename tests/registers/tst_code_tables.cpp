@@ -3,10 +3,10 @@
 #include "db/Sql.h"
 #include "db/Transaction.h"
 #include "registers/CodeTables.h"
+#include "screens/Navigator.h"
 #include "screens/registers/TFCadAutores.h"
 #include "screens/registers/TFCadClassLiter.h"
 #include "screens/registers/TFCadEditoras.h"
-#include "screens/Navigator.h"
 
 #include <QHeaderView>
 #include <QLineEdit>
@@ -663,8 +663,11 @@ private Q_SLOTS:
         f.setSequence(d.sequence, 10);
         using registers::NameMatch;
         db::Transaction transaction(f.db());
-        QCOMPARE(registers::codeOfName(f.db(), d, u"D'Ávila"_s, NameMatch::IgnoringCase).value_or(-1), 4);
-        QCOMPARE(registers::codeOfName(f.db(), d, u"d'ávila"_s, NameMatch::Exactly).value_or(-1), 7);
+        QCOMPARE(
+            registers::codeOfName(f.db(), d, u"D'Ávila"_s, NameMatch::IgnoringCase).value_or(-1),
+            4);
+        QCOMPARE(
+            registers::codeOfName(f.db(), d, u"d'ávila"_s, NameMatch::Exactly).value_or(-1), 7);
         QVERIFY(!registers::codeOfName(f.db(), d, u"D'Ávila"_s, NameMatch::Exactly));
         QVERIFY(!registers::codeOfName(f.db(), d, u"Ávila"_s, NameMatch::IgnoringCase));
         QCOMPARE(registers::insertCodeRow(f.db(), d, 0, u"Nova"_s), 11);

@@ -4,11 +4,11 @@
 #include "Typing.h"
 #include "db/Sql.h"
 #include "db/Transaction.h"
+#include "screens/DateField.h"
+#include "screens/Navigator.h"
 #include "screens/registers/TFCadFuncionarios.h"
 #include "screens/registers/TFCadFuncionarios1.h"
 #include "screens/registers/TFConsFuncionarios.h"
-#include "screens/DateField.h"
-#include "screens/Navigator.h"
 
 #include <QComboBox>
 #include <QLineEdit>

@@ -169,7 +169,8 @@ private Q_SLOTS:
         test::RecordingMessageService messages;
         setColumns(database.db(), merged(completeValues(), changes));
 
-        QCOMPARE(registers::checkInstitutionAsking(database.db(), u"Orlan Quesda"_s), message.isEmpty());
+        QCOMPARE(
+            registers::checkInstitutionAsking(database.db(), u"Orlan Quesda"_s), message.isEmpty());
         QCOMPARE(messages.texts(), message.isEmpty() ? QStringList() : QStringList {message});
         if (!message.isEmpty())
             QCOMPARE(messages.entries().first().kind, Kind::Error);
@@ -341,8 +342,7 @@ private Q_SLOTS:
         QFETCH(QString, text);
         QFETCH(QStringList, messages);
         QFETCH(QString, kinds);
-        const Problems notices
-            = registers::exitCheck(InstitutionField(field), text);
+        const Problems notices = registers::exitCheck(InstitutionField(field), text);
         QStringList texts;
         QString shown;
         for (const Problem &notice : notices) {
@@ -695,7 +695,6 @@ private Q_SLOTS:
     }
 
     // --- the main window ---
-
 };
 
 QTEST_MAIN(TstInstitution)

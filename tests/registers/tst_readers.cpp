@@ -4,10 +4,10 @@
 #include "Typing.h"
 #include "db/Sql.h"
 #include "db/Transaction.h"
-#include "screens/registers/TFCadLeitores.h"
-#include "screens/registers/TFCadLeitores1.h"
 #include "screens/DateField.h"
 #include "screens/Navigator.h"
+#include "screens/registers/TFCadLeitores.h"
+#include "screens/registers/TFCadLeitores1.h"
 
 #include <QComboBox>
 #include <QLineEdit>

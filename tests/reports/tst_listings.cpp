@@ -26,10 +26,10 @@ void addReaders(const QSqlDatabase &db, const QList<std::tuple<int, QString, QSt
     db::Transaction transaction(db);
     for (const auto &[code, name, active] : readers)
         db::run(db,
-                u"insert into ALUNO (COD_ALUNO, NOME, ATIVO, SEXO, RA, FONE_RESIDENCIAL, E_MAIL) "
-                u"values (:COD, :NOME, :ATIVO, 'F', :RA, '1133334444', :MAIL)"_s,
-                {{u"COD"_s, code}, {u"NOME"_s, name}, {u"ATIVO"_s, active},
-                 {u"RA"_s, u"RA%1"_s.arg(code)}, {u"MAIL"_s, u"l%1@escola.br"_s.arg(code)}});
+            u"insert into ALUNO (COD_ALUNO, NOME, ATIVO, SEXO, RA, FONE_RESIDENCIAL, E_MAIL) "
+            u"values (:COD, :NOME, :ATIVO, 'F', :RA, '1133334444', :MAIL)"_s,
+            {{u"COD"_s, code}, {u"NOME"_s, name}, {u"ATIVO"_s, active},
+                {u"RA"_s, u"RA%1"_s.arg(code)}, {u"MAIL"_s, u"l%1@escola.br"_s.arg(code)}});
     transaction.commit();
 }
 
@@ -37,9 +37,9 @@ void addEmployee(const QSqlDatabase &db, int matricula, const QString &nome)
 {
     db::Transaction transaction(db);
     db::run(db,
-            u"insert into FUNCIONARIOS (MATRICULA, NOME, ATIVO, TELEFONE, CELULAR, E_MAIL) "
-            u"values (:MATRICULA, :NOME, 'S', '1144445555', '11999998888', 'f@escola.br')"_s,
-            {{u"MATRICULA"_s, matricula}, {u"NOME"_s, nome}});
+        u"insert into FUNCIONARIOS (MATRICULA, NOME, ATIVO, TELEFONE, CELULAR, E_MAIL) "
+        u"values (:MATRICULA, :NOME, 'S', '1144445555', '11999998888', 'f@escola.br')"_s,
+        {{u"MATRICULA"_s, matricula}, {u"NOME"_s, nome}});
     transaction.commit();
 }
 
@@ -49,11 +49,13 @@ LaidOutReport printFrom(screens::ListScreen &screen, QString *folder = nullptr, 
 {
     auto shown = std::make_shared<LaidOutReport>();
     auto exportFolder = std::make_shared<QString>();
-    test::whenModalShows<ReportPreview>([shown, exportFolder](ReportPreview *preview) {
-        *shown = preview->report();
-        *exportFolder = preview->exportFolder();
-        preview->accept();
-    }, tries);
+    test::whenModalShows<ReportPreview>(
+        [shown, exportFolder](ReportPreview *preview) {
+            *shown = preview->report();
+            *exportFolder = preview->exportFolder();
+            preview->accept();
+        },
+        tries);
     screen.BImpr->click();
     if (folder)
         *folder = *exportFolder;
@@ -80,8 +82,9 @@ private Q_SLOTS:
     {
         test::TestDatabase database;
         test::RecordingMessageService messages;
-        addReaders(database.db(), {{3, u"Zélia Inativa"_s, u"N"_s}, {5, u"Ana Ativa"_s, u"S"_s},
-                                   {9, u"Bruno Inativo"_s, u"N"_s}, {12, u"Carla Inativa"_s, u"N"_s}});
+        addReaders(database.db(),
+            {{3, u"Zélia Inativa"_s, u"N"_s}, {5, u"Ana Ativa"_s, u"S"_s},
+                {9, u"Bruno Inativo"_s, u"N"_s}, {12, u"Carla Inativa"_s, u"N"_s}});
         qputenv("LIVRANA_HOME", "/tmp/livrana-home/");
         registers::TFCadLeitores screen(database.db());
         screen.show();
@@ -93,14 +96,15 @@ private Q_SLOTS:
         QString folder;
         const LaidOutReport report = printFrom(screen, &folder);
         QCOMPARE(report.title, u"Leitores"_s);
-        QCOMPARE(column(report, 4), QStringList({u"Bruno Inativo"_s, u"Carla Inativa"_s, u"Zélia Inativa"_s}));
+        QCOMPARE(column(report, 4),
+            QStringList({u"Bruno Inativo"_s, u"Carla Inativa"_s, u"Zélia Inativa"_s}));
         QCOMPARE(report.dataRows.first(),
-                 QStringList({u"9"_s, u"N"_s, u"F"_s, u"RA9"_s, u"Bruno Inativo"_s, u"1133334444"_s,
-                              QString(), u"l9@escola.br"_s}));
-        QCOMPARE(report.pages.last().texts(BandKind::Footer), QStringList{u"3"_s});
+            QStringList({u"9"_s, u"N"_s, u"F"_s, u"RA9"_s, u"Bruno Inativo"_s, u"1133334444"_s,
+                QString(), u"l9@escola.br"_s}));
+        QCOMPARE(report.pages.last().texts(BandKind::Footer), QStringList {u"3"_s});
         QCOMPARE(report.pages.first().texts(BandKind::ColumnHeader),
-                 QStringList({u"Código"_s, u"At"_s, u"Sx"_s, u"R.A."_s, u"Nome"_s, u"Telefone"_s,
-                              u"Celular"_s, u"E-Mail"_s}));
+            QStringList({u"Código"_s, u"At"_s, u"Sx"_s, u"R.A."_s, u"Nome"_s, u"Telefone"_s,
+                u"Celular"_s, u"E-Mail"_s}));
         QCOMPARE(folder, u"/tmp/livrana-home/"_s);
         // The list stays ordered by name, and the button is enabled again.
         QCOMPARE(screen.GOrd->currentText(), u"Nome"_s);
@@ -123,7 +127,7 @@ private Q_SLOTS:
         const LaidOutReport report = printFrom(screen);
         QCOMPARE(report.dataRows.size(), 250);
         QCOMPARE(report.dataRows.last().at(4), u"Leitor 250"_s);
-        QCOMPARE(report.pages.last().texts(BandKind::Footer), QStringList{u"250"_s});
+        QCOMPARE(report.pages.last().texts(BandKind::Footer), QStringList {u"250"_s});
         QVERIFY(report.pages.size() >= 4);
         for (const auto &page : report.pages)
             QCOMPARE(page.texts(BandKind::ColumnHeader).first(), u"Código"_s);
@@ -160,11 +164,11 @@ private Q_SLOTS:
         const LaidOutReport report = printFrom(screen);
         QCOMPARE(report.title, u"Funcionários"_s);
         QCOMPARE(report.dataRows,
-                 QList<QStringList>({{u"12"_s, u"S"_s, u"Osvaldo D'Ávila"_s, u"1144445555"_s,
-                                      u"11999998888"_s, u"f@escola.br"_s},
-                                     {u"3"_s, u"S"_s, u"Pedro Alves"_s, u"1144445555"_s,
-                                      u"11999998888"_s, u"f@escola.br"_s}}));
-        QCOMPARE(report.pages.last().texts(BandKind::Footer), QStringList{u"2"_s});
+            QList<QStringList>({{u"12"_s, u"S"_s, u"Osvaldo D'Ávila"_s, u"1144445555"_s,
+                                    u"11999998888"_s, u"f@escola.br"_s},
+                {u"3"_s, u"S"_s, u"Pedro Alves"_s, u"1144445555"_s, u"11999998888"_s,
+                    u"f@escola.br"_s}}));
+        QCOMPARE(report.pages.last().texts(BandKind::Footer), QStringList {u"2"_s});
         QCOMPARE(screen.GOrd->currentText(), u"Nome"_s);
     }
 };

@@ -2,12 +2,12 @@
 #include "db/Sql.h"
 #include "db/Transaction.h"
 #include "reports/Barcode.h"
-#include "reports/ReportPainter.h"
 #include "reports/Receipts.h"
+#include "reports/ReportPainter.h"
 
 #include <QDir>
-#include <algorithm>
 #include <QtTest>
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 using namespace livrana;
@@ -17,7 +17,7 @@ Q_DECLARE_METATYPE(livrana::reports::ReceiptKind)
 
 namespace {
 
-constexpr int kReaderLoan = 101;   // reader 15, returned on time: ATRASO ''
+constexpr int kReaderLoan = 101; // reader 15, returned on time: ATRASO ''
 constexpr int kEmployeeLoan = 102; // employee 3, open and overdue, renewed twice
 constexpr int kReservation = 7;
 // The data band starts under the 10 mm margin and the 12 mm page header.
@@ -37,47 +37,48 @@ void prepareRows(const QSqlDatabase &db)
 {
     db::Transaction transaction(db);
     db::run(db, u"insert into AUTORES (COD_AUTOR, NOM_AUTOR) values (:C, :N)"_s,
-            {{u"C"_s, 71}, {u"N"_s, u"Machado de Assis"_s}});
+        {{u"C"_s, 71}, {u"N"_s, u"Machado de Assis"_s}});
     db::run(db, u"insert into CLASSLITERARIA (COD_CLASSLIT, NOM_CLASS) values (:C, :N)"_s,
-            {{u"C"_s, 72}, {u"N"_s, u"Romance"_s}});
+        {{u"C"_s, 72}, {u"N"_s, u"Romance"_s}});
     db::run(db, u"insert into EDITORAS (COD_EDITORA, NOM_EDITORA) values (:C, :N)"_s,
-            {{u"C"_s, 73}, {u"N"_s, u"Ática"_s}});
+        {{u"C"_s, 73}, {u"N"_s, u"Ática"_s}});
     db::run(db, u"insert into IDIOMAS (COD_IDIOMA, IDIOMA) values (:C, :N)"_s,
-            {{u"C"_s, 74}, {u"N"_s, u"Português"_s}});
+        {{u"C"_s, 74}, {u"N"_s, u"Português"_s}});
     db::run(db,
-            u"insert into BIBL_LIVROS (COD_LIVRO, TIPO, ATIVO, NOME, SUBTITULO, DIASDEVOL, "
-            u"COD_AUTOR, COD_CLASSLIT, COD_EDITORA, COD_IDIOMA, QTD_EXEMPLARES) "
-            u"values (:C, 'L', 'S', :N, :S, :D, 71, 72, 73, 74, 3)"_s,
-            {{u"C"_s, 40}, {u"N"_s, u"Dom Casmurro"_s}, {u"S"_s, u"Edição comentada"_s}, {u"D"_s, 15}});
+        u"insert into BIBL_LIVROS (COD_LIVRO, TIPO, ATIVO, NOME, SUBTITULO, DIASDEVOL, "
+        u"COD_AUTOR, COD_CLASSLIT, COD_EDITORA, COD_IDIOMA, QTD_EXEMPLARES) "
+        u"values (:C, 'L', 'S', :N, :S, :D, 71, 72, 73, 74, 3)"_s,
+        {{u"C"_s, 40}, {u"N"_s, u"Dom Casmurro"_s}, {u"S"_s, u"Edição comentada"_s}, {u"D"_s, 15}});
     db::run(db,
-            u"insert into ALUNO (COD_ALUNO, NOME, ATIVO, FONE_RESIDENCIAL, CELULAR, E_MAIL) "
-            u"values (:C, :N, 'S', :F, :M, :E)"_s,
-            {{u"C"_s, 15}, {u"N"_s, u"Maria Souza"_s}, {u"F"_s, u"1133334444"_s},
-             {u"M"_s, u"11988887777"_s}, {u"E"_s, u"maria@escola.br"_s}});
+        u"insert into ALUNO (COD_ALUNO, NOME, ATIVO, FONE_RESIDENCIAL, CELULAR, E_MAIL) "
+        u"values (:C, :N, 'S', :F, :M, :E)"_s,
+        {{u"C"_s, 15}, {u"N"_s, u"Maria Souza"_s}, {u"F"_s, u"1133334444"_s},
+            {u"M"_s, u"11988887777"_s}, {u"E"_s, u"maria@escola.br"_s}});
     db::run(db,
-            u"insert into FUNCIONARIOS (MATRICULA, NOME, ATIVO, TELEFONE, CELULAR, E_MAIL) "
-            u"values (:C, :N, 'S', :F, :M, :E)"_s,
-            {{u"C"_s, 3}, {u"N"_s, u"João Lima"_s}, {u"F"_s, u"1144445555"_s},
-             {u"M"_s, u"11999998888"_s}, {u"E"_s, u"joao@escola.br"_s}});
-    const QString loan =
-        u"insert into BIBL_LOCACOES (SEQUENCIA, DATA, TIPO_AF, COD_ALUNO, COD_FUNCIONARIO, "
-        u"COD_LIVRO, COD_EXEMPLAR, DT_RETIRADA, DT_DEVOLUCAO, DT_RETORNO, DEVOLVIDO, OBSERVACAO, "
-        u"QTD_RENOV) values (:SEQ, :DATA, :TIPO, :ALUNO, :FUNC, 40, :EX, :DATA, :DEV, :RET, :DEVOLVIDO, "
-        u":OBS, :RENOV)"_s;
+        u"insert into FUNCIONARIOS (MATRICULA, NOME, ATIVO, TELEFONE, CELULAR, E_MAIL) "
+        u"values (:C, :N, 'S', :F, :M, :E)"_s,
+        {{u"C"_s, 3}, {u"N"_s, u"João Lima"_s}, {u"F"_s, u"1144445555"_s},
+            {u"M"_s, u"11999998888"_s}, {u"E"_s, u"joao@escola.br"_s}});
+    const QString loan
+        = u"insert into BIBL_LOCACOES (SEQUENCIA, DATA, TIPO_AF, COD_ALUNO, COD_FUNCIONARIO, "
+          u"COD_LIVRO, COD_EXEMPLAR, DT_RETIRADA, DT_DEVOLUCAO, DT_RETORNO, DEVOLVIDO, OBSERVACAO, "
+          u"QTD_RENOV) values (:SEQ, :DATA, :TIPO, :ALUNO, :FUNC, 40, :EX, :DATA, :DEV, :RET, "
+          u":DEVOLVIDO, "
+          u":OBS, :RENOV)"_s;
     db::run(db, loan,
-            {{u"SEQ"_s, kReaderLoan}, {u"DATA"_s, QDate(2019, 2, 28)}, {u"TIPO"_s, u"L"_s},
-             {u"ALUNO"_s, 15}, {u"FUNC"_s, 0}, {u"EX"_s, 3}, {u"DEV"_s, QDate(2019, 3, 15)},
-             {u"RET"_s, QDate(2019, 3, 14)}, {u"DEVOLVIDO"_s, u"S"_s}, {u"OBS"_s, db::nullText()},
-             {u"RENOV"_s, 0}});
+        {{u"SEQ"_s, kReaderLoan}, {u"DATA"_s, QDate(2019, 2, 28)}, {u"TIPO"_s, u"L"_s},
+            {u"ALUNO"_s, 15}, {u"FUNC"_s, 0}, {u"EX"_s, 3}, {u"DEV"_s, QDate(2019, 3, 15)},
+            {u"RET"_s, QDate(2019, 3, 14)}, {u"DEVOLVIDO"_s, u"S"_s}, {u"OBS"_s, db::nullText()},
+            {u"RENOV"_s, 0}});
     db::run(db, loan,
-            {{u"SEQ"_s, kEmployeeLoan}, {u"DATA"_s, QDate(2019, 2, 14)}, {u"TIPO"_s, u"F"_s},
-             {u"ALUNO"_s, 0}, {u"FUNC"_s, 3}, {u"EX"_s, 1}, {u"DEV"_s, QDate(2019, 3, 15)},
-             {u"RET"_s, db::nullDate()}, {u"DEVOLVIDO"_s, u"N"_s},
-             {u"OBS"_s, u"Renovado em 28/02/2019; Renovado em 01/03/2019"_s}, {u"RENOV"_s, 2}});
+        {{u"SEQ"_s, kEmployeeLoan}, {u"DATA"_s, QDate(2019, 2, 14)}, {u"TIPO"_s, u"F"_s},
+            {u"ALUNO"_s, 0}, {u"FUNC"_s, 3}, {u"EX"_s, 1}, {u"DEV"_s, QDate(2019, 3, 15)},
+            {u"RET"_s, db::nullDate()}, {u"DEVOLVIDO"_s, u"N"_s},
+            {u"OBS"_s, u"Renovado em 28/02/2019; Renovado em 01/03/2019"_s}, {u"RENOV"_s, 2}});
     db::run(db,
-            u"insert into RESERVA (COD_RESERVA, DATA, TIPO_AF, COD_FUNCIONARIO, COD_ALUNO, "
-            u"COD_LIVRO, SITUACAO) values (:C, :D, 'L', 0, 15, 40, 'A')"_s,
-            {{u"C"_s, kReservation}, {u"D"_s, QDate(2019, 2, 20)}});
+        u"insert into RESERVA (COD_RESERVA, DATA, TIPO_AF, COD_FUNCIONARIO, COD_ALUNO, "
+        u"COD_LIVRO, SITUACAO) values (:C, :D, 'L', 0, 15, 40, 'A')"_s,
+        {{u"C"_s, kReservation}, {u"D"_s, QDate(2019, 2, 20)}});
     transaction.commit();
 }
 
@@ -113,7 +114,8 @@ QString valueBeside(const LaidOutReport &report, const QString &label)
     if (caption.lines.isEmpty())
         return u"<no label>"_s;
     for (const PlacedItem &item : dataItems(report, Element::Kind::Text))
-        if (qAbs(item.rect.top() - caption.rect.top()) < 1e-6 && qAbs(item.rect.left() - (kBandLeft + 21)) < 1e-6)
+        if (qAbs(item.rect.top() - caption.rect.top()) < 1e-6
+            && qAbs(item.rect.left() - (kBandLeft + 21)) < 1e-6)
             return item.lines.join(u'\n');
     return u"<no value>"_s;
 }
@@ -158,8 +160,8 @@ void TestReceipts::borrowerAndDueDate()
     QFETCH(QString, due);
     test::TestDatabase database;
     prepareRows(database.db());
-    const LaidOutReport report =
-        prepareReceipt(database.db(), ReceiptKind::Loan, loan, QDate(2019, 3, 20));
+    const LaidOutReport report
+        = prepareReceipt(database.db(), ReceiptKind::Loan, loan, QDate(2019, 3, 20));
     QCOMPARE(report.pages.size(), 1);
     const QStringList texts = report.pages.first().texts(BandKind::Data);
     QVERIFY2(texts.contains(borrower), qPrintable(texts.join(u'|')));
@@ -176,11 +178,11 @@ void TestReceipts::loanReceiptForm()
 {
     test::TestDatabase database;
     prepareRows(database.db());
-    const LaidOutReport report =
-        prepareReceipt(database.db(), ReceiptKind::Loan, kReaderLoan, QDate(2019, 3, 20));
+    const LaidOutReport report
+        = prepareReceipt(database.db(), ReceiptKind::Loan, kReaderLoan, QDate(2019, 3, 20));
     QCOMPARE(report.pages.size(), 1);
     QCOMPARE(report.pages.first().texts(BandKind::PageHeader),
-             QStringList({u"Recido de Empréstimo"_s, u"20/03/2019"_s}));
+        QStringList({u"Recido de Empréstimo"_s, u"20/03/2019"_s}));
 
     const PlacedItem number = textItem(report, u"101"_s);
     QVERIFY(number.frame);
@@ -224,36 +226,43 @@ void TestReceipts::differences_data()
     QTest::addColumn<ReceiptKind>("kind");
     QTest::addColumn<int>("number");
     QTest::addColumn<QString>("title");
-    QTest::addColumn<QStringList>("shown");   // texts the receipt prints
-    QTest::addColumn<QStringList>("absent");  // texts it does not print
+    QTest::addColumn<QStringList>("shown"); // texts the receipt prints
+    QTest::addColumn<QStringList>("absent"); // texts it does not print
     QTest::addColumn<QString>("signer");
     QTest::addColumn<double>("signatureTop");
-    QTest::addColumn<QString>("barcode");     // empty: no bar code
+    QTest::addColumn<QString>("barcode"); // empty: no bar code
     QTest::addColumn<double>("barcodeTop");
     QTest::addColumn<double>("closingRule");
     QTest::addColumn<QString>("file");
 
     QTest::newRow("loan") << ReceiptKind::Loan << kEmployeeLoan << u"Recido de Empréstimo"_s
-        << QStringList{u"Data do Empréstimo: 14/02/2019"_s, u"Retirada:"_s, u"40-1"_s}
-        << QStringList{u"Responsável"_s, u"Observação:"_s, u"2° Renovação"_s}
-        << u"João Lima"_s << 76.0 << u"0102"_s << 82.0 << 95.0 << u"recibo_emprestimo_funcionario"_s;
-    QTest::newRow("return") << ReceiptKind::Return << kReaderLoan << u"Recido de Devolução"_s
-        << QStringList{u"28/02/2019"_s, u"40-3"_s,
-                       u"Data prevista da devolução em 15/03/2019, com retorno em 14/03/2019,  (15) dias ."_s}
-        << QStringList{u"Retirada:"_s, u"Data do Empréstimo: 28/02/2019"_s, u"Maria Souza"_s}
+                          << QStringList {u"Data do Empréstimo: 14/02/2019"_s, u"Retirada:"_s,
+                                 u"40-1"_s}
+                          << QStringList {u"Responsável"_s, u"Observação:"_s, u"2° Renovação"_s}
+                          << u"João Lima"_s << 76.0 << u"0102"_s << 82.0 << 95.0
+                          << u"recibo_emprestimo_funcionario"_s;
+    QTest::newRow("return")
+        << ReceiptKind::Return << kReaderLoan << u"Recido de Devolução"_s
+        << QStringList {u"28/02/2019"_s, u"40-3"_s,
+               u"Data prevista da devolução em 15/03/2019, com retorno em 14/03/2019,  (15) dias ."_s}
+        << QStringList {u"Retirada:"_s, u"Data do Empréstimo: 28/02/2019"_s, u"Maria Souza"_s}
         << u"Responsável"_s << 71.5 << QString() << 0.0 << 77.0 << u"recibo_devolucao"_s;
-    QTest::newRow("second renewal") << ReceiptKind::Renewal << kEmployeeLoan
-        << u"Recido de Renovação de Empréstimo"_s
-        << QStringList{u"2° Renovação"_s, u"Data do Empréstimo: 14/02/2019"_s, u"Retirada:"_s,
-                       u"Observação:"_s, u"Renovado em 28/02/2019; Renovado em 01/03/2019"_s,
-                       u"Data prevista da devolução em 15/03/2019, Atrasado em (15) dias. "_s}
-        << QStringList{u"Responsável"_s}
-        << u"João Lima"_s << 78.4 << u"0102"_s << 84.6 << 97.7 << u"recibo_renovacao"_s;
-    QTest::newRow("reservation") << ReceiptKind::Reservation << kReservation << u"Reserva de Livro"_s
-        << QStringList{u"Data da Reserva: 20/02/2019"_s, u"Leitor (15) - Maria Souza"_s,
-                       u"Edição comentada"_s, u"Português"_s}
-        << QStringList{u"Retirada:"_s, u"40-0"_s, u"40-"_s, u"Responsável"_s}
-        << u"Maria Souza"_s << 70.7 << u"07"_s << 76.9 << 90.0 << u"recibo_reserva"_s;
+    QTest::newRow("second renewal")
+        << ReceiptKind::Renewal << kEmployeeLoan << u"Recido de Renovação de Empréstimo"_s
+        << QStringList {u"2° Renovação"_s, u"Data do Empréstimo: 14/02/2019"_s, u"Retirada:"_s,
+               u"Observação:"_s, u"Renovado em 28/02/2019; Renovado em 01/03/2019"_s,
+               u"Data prevista da devolução em 15/03/2019, Atrasado em (15) dias. "_s}
+        << QStringList {u"Responsável"_s} << u"João Lima"_s << 78.4 << u"0102"_s << 84.6 << 97.7
+        << u"recibo_renovacao"_s;
+    QTest::newRow("reservation") << ReceiptKind::Reservation << kReservation
+                                 << u"Reserva de Livro"_s
+                                 << QStringList {u"Data da Reserva: 20/02/2019"_s,
+                                        u"Leitor (15) - Maria Souza"_s, u"Edição comentada"_s,
+                                        u"Português"_s}
+                                 << QStringList {u"Retirada:"_s, u"40-0"_s, u"40-"_s,
+                                        u"Responsável"_s}
+                                 << u"Maria Souza"_s << 70.7 << u"07"_s << 76.9 << 90.0
+                                 << u"recibo_reserva"_s;
 }
 
 void TestReceipts::differences()

@@ -27,10 +27,10 @@ QString outputFolder()
 
 Row title(int code, const QString &name, const QString &subtitle = QString())
 {
-    return {{u"COD_LIVRO"_s, code}, {u"ATIVO"_s, u"S"_s}, {u"TIPO"_s, u"L"_s},
-            {u"NOME"_s, name}, {u"SUBTITULO"_s, subtitle}, {u"AUTOR"_s, u"Machado de Assis"_s},
-            {u"GENERO"_s, u"Romance"_s}, {u"EDITORA"_s, u"Ática"_s}, {u"QPAGINAS"_s, 208},
-            {u"QTD_EXEMPLARES"_s, 2}};
+    return {{u"COD_LIVRO"_s, code}, {u"ATIVO"_s, u"S"_s}, {u"TIPO"_s, u"L"_s}, {u"NOME"_s, name},
+        {u"SUBTITULO"_s, subtitle}, {u"AUTOR"_s, u"Machado de Assis"_s},
+        {u"GENERO"_s, u"Romance"_s}, {u"EDITORA"_s, u"Ática"_s}, {u"QPAGINAS"_s, 208},
+        {u"QTD_EXEMPLARES"_s, 2}};
 }
 
 QList<Row> titles(int count)
@@ -116,19 +116,20 @@ void TestReportEngine::footerCountsRowsAndHeaderRepeats()
 {
     QFETCH(int, rows);
     QFETCH(int, pages);
-    const LaidOutReport report =
-        layOut(catalogueListingTemplate(), titles(rows), Row(), QDate(2019, 3, 1));
+    const LaidOutReport report
+        = layOut(catalogueListingTemplate(), titles(rows), Row(), QDate(2019, 3, 1));
     QCOMPARE(report.pages.size(), pages);
     for (const Page &page : report.pages) {
         const QStringList headers = page.texts(BandKind::ColumnHeader);
         QCOMPARE(headers.first(), u"Cód."_s);
         QCOMPARE(headers.size(), 10);
         QVERIFY(headers.contains(u"Classificação"_s));
-        QCOMPARE(page.texts(BandKind::PageHeader), QStringList({u"Acervo de Livros "_s, u"01/03/2019"_s}));
+        QCOMPARE(page.texts(BandKind::PageHeader),
+            QStringList({u"Acervo de Livros "_s, u"01/03/2019"_s}));
         for (const PlacedItem &item : page.items)
             QVERIFY2(item.rect.bottom() <= 287.0 + 1e-6, "inside the bottom margin");
     }
-    QCOMPARE(report.pages.last().texts(BandKind::Footer), QStringList{QString::number(rows)});
+    QCOMPARE(report.pages.last().texts(BandKind::Footer), QStringList {QString::number(rows)});
     // The count sits under "Título", in bold Arial Narrow 7.
     for (const PlacedItem &item : report.pages.last().items)
         if (item.band == BandKind::Footer && item.kind == Element::Kind::Text) {
@@ -145,7 +146,8 @@ void TestReportEngine::longTitleWrapsAndPushesNextRowWhileSubtitleIsCut()
     const QString longName = u"Memórias póstumas de Brás Cubas, edição comentada e anotada com "
                              u"notas de rodapé e um prefácio muito longo do organizador"_s;
     const QString longSubtitle = u"Um subtítulo que não cabe de modo algum na largura da coluna"_s;
-    const QList<Row> rows = {title(1, u"Curto"_s), title(2, longName, longSubtitle), title(3, u"Depois"_s)};
+    const QList<Row> rows
+        = {title(1, u"Curto"_s), title(2, longName, longSubtitle), title(3, u"Depois"_s)};
     const LaidOutReport report = layOut(catalogueListingTemplate(), rows, Row(), QDate(2019, 3, 1));
 
     const PlacedItem *name = textOfRow(report, 1, 18.9);
@@ -197,15 +199,16 @@ void TestReportEngine::pageHeaderLogoAndDate()
         {{{u"MATRICULA"_s, 3}, {u"NOME"_s, u"Ana"_s}}}, Row(), QDate(2020, 12, 31));
     QVERIFY(pictures(without).first().image.isNull());
     QCOMPARE(without.pages.first().texts(BandKind::PageHeader),
-             QStringList({u"Funcionários"_s, u"31/12/2020"_s}));
+        QStringList({u"Funcionários"_s, u"31/12/2020"_s}));
 
-    const LaidOutReport with = layOut(employeesListingTemplate(),
-        {{{u"MATRICULA"_s, 3}, {u"NOME"_s, u"Ana"_s}}}, {{u"IMGLOGO"_s, logoPng()}}, QDate(2020, 12, 31));
+    const LaidOutReport with
+        = layOut(employeesListingTemplate(), {{{u"MATRICULA"_s, 3}, {u"NOME"_s, u"Ana"_s}}},
+            {{u"IMGLOGO"_s, logoPng()}}, QDate(2020, 12, 31));
     const PlacedItem logo = pictures(with).first();
     QVERIFY(!logo.image.isNull());
     QCOMPARE(logo.rect, QRectF(11, 10.6, 30, 11));
-    QCOMPARE(qAlpha(logo.image.pixel(0, 0)), 0);        // white is transparent
-    QCOMPARE(qAlpha(logo.image.pixel(20, 11)), 255);    // the drawing is not
+    QCOMPARE(qAlpha(logo.image.pixel(0, 0)), 0); // white is transparent
+    QCOMPARE(qAlpha(logo.image.pixel(20, 11)), 255); // the drawing is not
 }
 
 void TestReportEngine::barcodeDigits_data()
@@ -243,8 +246,8 @@ void TestReportEngine::exportsOpen()
 {
     QList<Row> rows = titles(80);
     rows[0][u"NOME"_s] = u"Dom Casmurro; edição \"especial\""_s;
-    const LaidOutReport report = layOut(catalogueListingTemplate(), rows, {{u"IMGLOGO"_s, logoPng()}},
-                                        QDate(2019, 3, 1));
+    const LaidOutReport report
+        = layOut(catalogueListingTemplate(), rows, {{u"IMGLOGO"_s, logoPng()}}, QDate(2019, 3, 1));
     QCOMPARE(report.pages.size(), 2);
     const QString folder = outputFolder();
 
@@ -272,11 +275,14 @@ void TestReportEngine::exportsOpen()
     QVERIFY(bytes.startsWith("\xEF\xBB\xBF"));
     const QStringList lines = QString::fromUtf8(bytes.mid(3)).split(u"\r\n"_s, Qt::SkipEmptyParts);
     QCOMPARE(lines.size(), 80);
-    QCOMPARE(lines.first(), u"1;S;L;\"Dom Casmurro; edição \"\"especial\"\"\";;Machado de Assis;Romance;Ática;208;2"_s);
+    QCOMPARE(lines.first(),
+        u"1;S;L;\"Dom Casmurro; edição \"\"especial\"\"\";;Machado de Assis;Romance;Ática;208;2"_s);
     QCOMPARE(lines.last(), u"80;S;L;Título 080;;Machado de Assis;Romance;Ática;208;2"_s);
 
     const QStringList jpegs = writeJpeg(report, folder + u"/acervo_de_livros.jpg"_s, 100);
-    QCOMPARE(jpegs, QStringList({folder + u"/acervo_de_livros_1.jpg"_s, folder + u"/acervo_de_livros_2.jpg"_s}));
+    QCOMPARE(jpegs,
+        QStringList(
+            {folder + u"/acervo_de_livros_1.jpg"_s, folder + u"/acervo_de_livros_2.jpg"_s}));
     for (const QString &name : jpegs) {
         QImageReader reader(name);
         QCOMPARE(reader.format(), QByteArray("jpeg"));

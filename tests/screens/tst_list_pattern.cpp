@@ -7,9 +7,9 @@
 #include "Typing.h"
 #include "db/Sql.h"
 #include "db/Transaction.h"
+#include "screens/Navigator.h"
 #include "screens/registers/TFCadLeitores.h"
 #include "screens/registers/TFConsLeitores.h"
-#include "screens/Navigator.h"
 
 #include <QComboBox>
 #include <QLineEdit>

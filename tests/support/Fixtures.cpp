@@ -20,9 +20,9 @@ void insertOne(const QSqlDatabase &db, const QString &table, const QVariantMap &
         binds.push_back({it.key(), it.value()});
     }
     db::run(db,
-            u"insert into %1 (%2) values (%3)"_s.arg(table, columns.join(u", "_s),
-                                                     placeholders.join(u", "_s)),
-            binds);
+        u"insert into %1 (%2) values (%3)"_s.arg(
+            table, columns.join(u", "_s), placeholders.join(u", "_s)),
+        binds);
 }
 } // namespace
 

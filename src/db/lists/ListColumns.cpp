@@ -15,9 +15,9 @@ ColourRule activeRowColours(int firstColumns)
             return std::nullopt;
         const QString active = row.value(u"ATIVO"_s).toString();
         if (active == u"S"_s)
-            return CellColours{QColor(0, 0, 255), QColor(Qt::white)};
+            return CellColours {QColor(0, 0, 255), QColor(Qt::white)};
         if (active == u"N"_s)
-            return CellColours{QColor(255, 0, 0), QColor(Qt::white)};
+            return CellColours {QColor(255, 0, 0), QColor(Qt::white)};
         return std::nullopt;
     };
 }

@@ -102,8 +102,8 @@ qint64 countRows(const QSqlDatabase &db, const ListStatements &statements)
 
 namespace livrana::lists {
 
-std::optional<Problem> deletionRefusal(const QSqlDatabase &db, const DeleteRule &rule,
-                                       const QVariant &key)
+std::optional<Problem> deletionRefusal(
+    const QSqlDatabase &db, const DeleteRule &rule, const QVariant &key)
 {
     db::Transaction transaction(db);
     const bool inUse = db::exists(db, rule.referenceCheck, {{u"KEY"_s, key}});

@@ -32,7 +32,7 @@ struct FilterEntry
 // declaration.
 struct ListFilter
 {
-    QString name;  // component name, e.g. "GAti"
+    QString name; // component name, e.g. "GAti"
     QString label; // e.g. "Ativo"
     QString column;
     Comparison comparison = Comparison::Equals;
@@ -130,21 +130,21 @@ namespace livrana::lists {
 // Deleting a row of a register that loans refer to.
 struct DeleteRule
 {
-    QString referenceCheck;  // a SELECT with :KEY; a row back means "in use"
-    QString refusal;         // shown when in use
-    QString question;        // asked otherwise (caption "ATENÇÃO:", No by default)
+    QString referenceCheck; // a SELECT with :KEY; a row back means "in use"
+    QString refusal; // shown when in use
+    QString question; // asked otherwise (caption "ATENÇÃO:", No by default)
     QString deleteStatement; // with :KEY
     // Statements with :KEY run before the delete statement, in its
     // transaction (rows that belong to the deleted one).
-    QStringList alsoDelete{};
+    QStringList alsoDelete {};
 };
 
 enum class DeleteOutcome { Refused, Declined, Deleted, Failed };
 
 // The refusal when the row is in use (an information), or nothing when it
 // may be deleted. Throws DbError.
-std::optional<Problem> deletionRefusal(const QSqlDatabase &db, const DeleteRule &rule,
-                                       const QVariant &key);
+std::optional<Problem> deletionRefusal(
+    const QSqlDatabase &db, const DeleteRule &rule, const QVariant &key);
 // What to ask before deleting.
 Question deletionQuestion(const DeleteRule &rule);
 // Deletes the row and the rows that belong to it in one transaction, checking

@@ -1,7 +1,7 @@
 #include "PagedQueryModel.h"
 
-#include "db/DbError.h"
 #include "db/Dates.h"
+#include "db/DbError.h"
 #include "db/Transaction.h"
 
 #include <QLocale>
@@ -12,8 +12,7 @@ namespace livrana::lists {
 
 PagedQueryModel::PagedQueryModel(QObject *parent)
     : QAbstractTableModel(parent)
-{
-}
+{ }
 
 void PagedQueryModel::setColumns(const QList<GridColumn> &columns)
 {
@@ -32,12 +31,12 @@ void PagedQueryModel::setQuery(const QSqlDatabase &db, const QString &sql, const
     refresh();
 }
 
-void PagedQueryModel::setKeys(const QSqlDatabase &db, const QString &table,
-                              const QString &keyField, std::vector<qint64> keys)
+void PagedQueryModel::setKeys(
+    const QSqlDatabase &db, const QString &table, const QString &keyField, std::vector<qint64> keys)
 {
     m_db = db;
-    m_sql = u"select T.* from P_CHAVES(:LISTA) K join %1 T on T.%2 = K.CHAVE_LISTA"_s.arg(table,
-                                                                                         keyField);
+    m_sql = u"select T.* from P_CHAVES(:LISTA) K join %1 T on T.%2 = K.CHAVE_LISTA"_s.arg(
+        table, keyField);
     m_binds.clear();
     m_keyField = keyField;
     m_keys = std::move(keys);
@@ -60,8 +59,7 @@ void PagedQueryModel::refresh()
     m_rows = rows;
     m_position = next;
     m_exhausted = failure.has_value()
-                  || (m_keyField.isEmpty() ? rows.size() < kPageSize
-                                           : next >= qsizetype(m_keys.size()));
+        || (m_keyField.isEmpty() ? rows.size() < kPageSize : next >= qsizetype(m_keys.size()));
     endResetModel();
     if (failure)
         throw *failure;
@@ -150,7 +148,6 @@ int PagedQueryModel::columnCount(const QModelIndex &parent) const
 {
     return parent.isValid() ? 0 : int(m_columns.size());
 }
-
 
 QString PagedQueryModel::formatted(int row, int column) const
 {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "db/Sql.h"
 #include "ListColumns.h"
+#include "db/Sql.h"
 
 #include <QAbstractTableModel>
 #include <QColor>
@@ -35,7 +35,7 @@ public:
     // order, a page at a time. A key whose row is gone is skipped.
     // Throws DbError.
     void setKeys(const QSqlDatabase &db, const QString &table, const QString &keyField,
-                 std::vector<qint64> keys);
+        std::vector<qint64> keys);
     // Reads the same statement (or keys) again from the first page. Throws DbError.
     void refresh();
 
@@ -48,7 +48,6 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
     bool canFetchMore(const QModelIndex &parent = {}) const override;
     void fetchMore(const QModelIndex &parent = {}) override;
-
 
 Q_SIGNALS:
     // Reading a further page failed: the rows read so far stay, no more

@@ -1,10 +1,10 @@
 #include "TFZEL_Acesso.h"
 
 #include "access/Login.h"
-#include "screens/InputBlocker.h"
-#include "screens/MessageService.h"
 #include "db/DbError.h"
 #include "screens/EnterNavigation.h"
+#include "screens/InputBlocker.h"
+#include "screens/MessageService.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -60,8 +60,9 @@ void TFZEL_Acesso::showEvent(QShowEvent *event)
     try {
         if (prepareUsers(m_db)) {
             const QString second = QString::fromLatin1(kSecondUserLogin);
-            messages().information(u"Primeira vez!!! Anote e preencha Usuário: [%1] e a Senha: [%1], "
-                                   u"pronto, pode começar!!!"_s.arg(second));
+            messages().information(
+                u"Primeira vez!!! Anote e preencha Usuário: [%1] e a Senha: [%1], "
+                u"pronto, pode começar!!!"_s.arg(second));
             GUsu->setText(second);
             GSen->clear();
             setWindowTitle(u"Anote Usuário: %1   Senha: %1"_s.arg(second));

@@ -1,8 +1,8 @@
 #include "TFZEL_TrocaSenha.h"
 
-#include "screens/MessageService.h"
 #include "db/DbError.h"
 #include "screens/EnterNavigation.h"
+#include "screens/MessageService.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

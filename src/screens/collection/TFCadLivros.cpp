@@ -1,12 +1,12 @@
 #include "TFCadLivros.h"
 
-#include "screens/reports/ListingPrint.h"
 #include "reports/Listings.h"
+#include "screens/reports/ListingPrint.h"
 
-#include "collection/Catalogue.h"
 #include "TFCadLivros1.h"
-#include "screens/MessageService.h"
+#include "collection/Catalogue.h"
 #include "db/DbError.h"
+#include "screens/MessageService.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -16,8 +16,8 @@ using namespace Qt::StringLiterals;
 
 namespace livrana::collection {
 
-screens::ListScreenDescription catalogueListDescription(const QSqlDatabase &db,
-                                                        const QString &objectName, bool lookup)
+screens::ListScreenDescription catalogueListDescription(
+    const QSqlDatabase &db, const QString &objectName, bool lookup)
 {
     QStringList authors;
     QStringList classes;

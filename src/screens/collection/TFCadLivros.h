@@ -12,8 +12,8 @@ namespace livrana::collection {
 
 // The catalogue's list and lookup screens: search, filters (the author and
 // class lists read when the screen is made), grid, colours and deletion.
-screens::ListScreenDescription catalogueListDescription(const QSqlDatabase &db,
-                                                        const QString &objectName, bool lookup);
+screens::ListScreenDescription catalogueListDescription(
+    const QSqlDatabase &db, const QString &objectName, bool lookup);
 
 // "Consulta de Acervo de Livros": the catalogue list. "&Novo" opens the title
 // record for a new title, a double click the current title, and a double
@@ -23,8 +23,8 @@ class TFCadLivros : public screens::ListScreen
     Q_OBJECT
 
 public:
-    explicit TFCadLivros(QSqlDatabase db, const QString &aspas = QString(),
-                         QWidget *parent = nullptr);
+    explicit TFCadLivros(
+        QSqlDatabase db, const QString &aspas = QString(), QWidget *parent = nullptr);
 
     // The catalogue repair with its progress window; ends with
     // "Fim de verificação!!!". The list is not re-read.

@@ -35,13 +35,14 @@ TFCadLivros1::TFCadLivros1(QSqlDatabase db, const QString &aspas, QWidget *paren
     GBar = addText(u"Código de Barras"_s, u"GBar"_s, u"COD_BARRAS"_s);
     GISBN = addText(u"ISBN"_s, u"GISBN"_s, u"ISBN"_s);
     GCDD = addText(u"CDD"_s, u"GCDD"_s, u"CDD"_s);
-    GAtivo = addChoice(u"Ativo"_s, u"GAtivo"_s, u"ATIVO"_s, {{u"Sim"_s, u"S"_s}, {u"Não"_s, u"N"_s}});
+    GAtivo
+        = addChoice(u"Ativo"_s, u"GAtivo"_s, u"ATIVO"_s, {{u"Sim"_s, u"S"_s}, {u"Não"_s, u"N"_s}});
     GTit = addText(u"Título do Livro"_s, u"GTit"_s, u"NOME"_s);
     GSub = addText(QString(), u"GSub"_s, u"SUBTITULO"_s);
     GAss = addText(u"Assunto"_s, u"GAss"_s, u"ASSUNTO"_s);
     GTip = addChoice(u"Tipo"_s, u"GTip"_s, u"TIPO"_s,
-                     {{u"Livro"_s, u"L"_s}, {u"CD"_s, u"C"_s}, {u"DVD"_s, u"D"_s},
-                      {u"Apostila"_s, u"A"_s}, {u"Fita"_s, u"F"_s}});
+        {{u"Livro"_s, u"L"_s}, {u"CD"_s, u"C"_s}, {u"DVD"_s, u"D"_s}, {u"Apostila"_s, u"A"_s},
+            {u"Fita"_s, u"F"_s}});
     GAutor = addChoice(u"Autor"_s, u"GAutor"_s, u"COD_AUTOR"_s, authors);
     GClass = addChoice(u"Classificação Literária"_s, u"GClass"_s, u"COD_CLASSLIT"_s, classes);
     GEditora = addChoice(u"Editora"_s, u"GEditora"_s, u"COD_EDITORA"_s, publishers);
@@ -55,7 +56,7 @@ TFCadLivros1::TFCadLivros1(QSqlDatabase db, const QString &aspas, QWidget *paren
     GLocal = addText(u"Local"_s, u"GLocal"_s, u"LOCAL"_s);
     BConf = addConfirm();
     for (QWidget *field : {static_cast<QWidget *>(GTit), static_cast<QWidget *>(GBar),
-                           static_cast<QWidget *>(GDias), static_cast<QWidget *>(GQtd)})
+             static_cast<QWidget *>(GDias), static_cast<QWidget *>(GQtd)})
         field->installEventFilter(this);
 }
 

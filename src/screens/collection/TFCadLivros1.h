@@ -27,8 +27,8 @@ class TFCadLivros1 : public screens::EditScreen
 
 public:
     // `aspas` is removed from typed titles (PARAMETROS.ASPAS_SIMPLES).
-    explicit TFCadLivros1(QSqlDatabase db, const QString &aspas = QString(),
-                          QWidget *parent = nullptr);
+    explicit TFCadLivros1(
+        QSqlDatabase db, const QString &aspas = QString(), QWidget *parent = nullptr);
 
     // A new title, or the stored title `key`; false when it is gone.
     bool open(bool novo, const QVariant &key);

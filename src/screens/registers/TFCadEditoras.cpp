@@ -1,8 +1,8 @@
 #include "TFCadEditoras.h"
 
+#include "db/DbError.h"
 #include "registers/CodeTables.h"
 #include "screens/MessageService.h"
-#include "db/DbError.h"
 
 namespace livrana::registers {
 

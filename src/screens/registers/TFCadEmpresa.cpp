@@ -1,8 +1,8 @@
 #include "TFCadEmpresa.h"
 
-#include "screens/MessageService.h"
 #include "db/DbError.h"
 #include "screens/EnterNavigation.h"
+#include "screens/MessageService.h"
 
 #include <QApplication>
 #include <QFile>

@@ -1,10 +1,10 @@
 #include "TFCadFuncionarios.h"
 
-#include "registers/Employees.h"
 #include "TFCadFuncionarios1.h"
+#include "registers/Employees.h"
 
-#include "screens/reports/ListingPrint.h"
 #include "reports/Listings.h"
+#include "screens/reports/ListingPrint.h"
 
 using namespace Qt::StringLiterals;
 
@@ -30,7 +30,9 @@ TFCadFuncionarios::TFCadFuncionarios(QSqlDatabase db, QDate workingDate, QWidget
     , m_workingDate(workingDate)
 {
     setEditor([this](bool novo) { openEditor(novo); });
-    setPrinter([this] { reports::printListScreen(*this, reports::employeesListingTemplate(), u"Nome"_s); });
+    setPrinter([this] {
+        reports::printListScreen(*this, reports::employeesListingTemplate(), u"Nome"_s);
+    });
 }
 
 void TFCadFuncionarios::openEditor(bool novo)

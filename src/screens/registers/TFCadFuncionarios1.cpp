@@ -1,10 +1,10 @@
 #include "TFCadFuncionarios1.h"
 
+#include "db/DbError.h"
 #include "registers/Employees.h"
 #include "registers/Readers.h"
-#include "screens/MessageService.h"
-#include "db/DbError.h"
 #include "screens/DateField.h"
+#include "screens/MessageService.h"
 
 #include <QLineEdit>
 

@@ -1,10 +1,10 @@
 #include "TFCadLeitores.h"
 
-#include "registers/Readers.h"
 #include "TFCadLeitores1.h"
+#include "registers/Readers.h"
 
-#include "screens/reports/ListingPrint.h"
 #include "reports/Listings.h"
+#include "screens/reports/ListingPrint.h"
 
 using namespace Qt::StringLiterals;
 
@@ -30,7 +30,8 @@ TFCadLeitores::TFCadLeitores(QSqlDatabase db, QWidget *parent)
     , GSex(filter(u"GSex"_s))
 {
     setEditor([this](bool novo) { openEditor(novo); });
-    setPrinter([this] { reports::printListScreen(*this, reports::readersListingTemplate(), u"Nome"_s); });
+    setPrinter(
+        [this] { reports::printListScreen(*this, reports::readersListingTemplate(), u"Nome"_s); });
 }
 
 void TFCadLeitores::openEditor(bool novo)

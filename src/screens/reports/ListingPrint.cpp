@@ -1,16 +1,16 @@
 #include "ListingPrint.h"
 
-#include "reports/Listings.h"
 #include "ReportPreview.h"
-#include "screens/MessageService.h"
 #include "db/Configuration.h"
 #include "db/DbError.h"
+#include "reports/Listings.h"
 #include "screens/ListScreen.h"
+#include "screens/MessageService.h"
 
 namespace livrana::reports {
 
 void printListing(const ReportTemplate &listing, const QList<Row> &rows, const QSqlDatabase &db,
-                  const QString &exportFolder, QWidget *parent)
+    const QString &exportFolder, QWidget *parent)
 {
     if (rows.isEmpty())
         return;
@@ -42,8 +42,8 @@ void printListScreen(
     printList(screen.database(), screen.description().query, screen.choices(), listing, &screen);
 }
 
-void printCatalogueListing(const QList<Row> &rows, const QSqlDatabase &db,
-                           const QString &exportFolder, QWidget *parent)
+void printCatalogueListing(
+    const QList<Row> &rows, const QSqlDatabase &db, const QString &exportFolder, QWidget *parent)
 {
     printListing(catalogueListingTemplate(), rows, db, exportFolder, parent);
 }

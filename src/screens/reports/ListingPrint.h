@@ -20,17 +20,17 @@ void printList(const QSqlDatabase &db, const lists::ListQueryDescription &list,
 
 // The print button of a register's list: the list shows order `order` (the
 // entry's text in GOrd) and searches again, then its listing is previewed.
-void printListScreen(screens::ListScreen &screen, const ReportTemplate &listing,
-                     const QString &order);
+void printListScreen(
+    screens::ListScreen &screen, const ReportTemplate &listing, const QString &order);
 
 // Previews a listing of the given rows, with the institution's header; the
 // exports start in `exportFolder`. No rows, no preview.
 void printListing(const ReportTemplate &listing, const QList<Row> &rows, const QSqlDatabase &db,
-                  const QString &exportFolder, QWidget *parent);
+    const QString &exportFolder, QWidget *parent);
 
 // The catalogue listing ("Acervo de Livros ") of the titles a catalogue list
 // shows, in its order (title, then code).
-void printCatalogueListing(const QList<Row> &rows, const QSqlDatabase &db,
-                           const QString &exportFolder, QWidget *parent);
+void printCatalogueListing(
+    const QList<Row> &rows, const QSqlDatabase &db, const QString &exportFolder, QWidget *parent);
 
 } // namespace livrana::reports
