@@ -74,6 +74,15 @@ const std::vector<Step> &steps()
                     u" from RDB$DATABASE"_s,
                     error);
             }},
+        // 4: the index the loan lists open on (open loans of a period).
+        {4,
+            [](const QSqlDatabase &db, QString *error) {
+                return applyScript(db, u"loan_list_indexes.sql"_s,
+                    u"select iif(exists(select 1 from RDB$INDICES"
+                    u"  where RDB$INDEX_NAME = 'IX_LOCACOES_DEVOLVIDO_DATA'), 1, 0)"
+                    u" from RDB$DATABASE"_s,
+                    error);
+            }},
     };
     return list;
 }
