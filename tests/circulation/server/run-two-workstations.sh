@@ -81,8 +81,7 @@ FB_ROOT_DEFAULT="$(dirname "$(readlink -f "${MESSAGES[0]}")")"
 
 WORK="$(mktemp -d "${TMPDIR:-/tmp}/livrana-server.XXXXXX")"
 SERVER_PID=""
-cleanup() {
-    local status=$?
+stop_server() {
     if [ -n "$SERVER_PID" ] && kill -0 "$SERVER_PID" 2>/dev/null; then
         echo "two-workstations: stopping the server $SERVER_PID"
         kill -TERM "$SERVER_PID" 2>/dev/null || true
@@ -94,8 +93,15 @@ cleanup() {
             echo "two-workstations: the server did not stop; killing it" >&2
             kill -KILL "$SERVER_PID" 2>/dev/null || true
         fi
+    fi
+    if [ -n "$SERVER_PID" ]; then
         wait "$SERVER_PID" 2>/dev/null || true
     fi
+    SERVER_PID=""
+}
+cleanup() {
+    local status=$?
+    stop_server
     rm -rf "$WORK"
     exit "$status"
 }
@@ -105,7 +111,6 @@ trap 'exit 130' INT TERM
 chmod 0755 "$WORK"
 mkdir -p "$WORK/root" "$WORK/system" "$WORK/db" "$WORK/lock" "$WORK/tmp" "$WORK/setup-lock" \
     "$WORK/client-lock"
-PORT="$(free_port)"
 PASSWORD="w$(od -An -N6 -tx1 /dev/urandom | tr -d ' \n')"
 SECURITY_DB="$WORK/system/security3.fdb"
 
@@ -114,7 +119,8 @@ SECURITY_DB="$WORK/system/security3.fdb"
 cp /etc/firebird/3.0/plugins.conf "$WORK/root/plugins.conf"
 ln -s "$FB_ROOT_DEFAULT/firebird.msg" "$WORK/root/firebird.msg"
 ln -s "$FB_ROOT_DEFAULT/intl" "$WORK/root/intl"
-cat >"$WORK/root/firebird.conf" <<CONF
+write_configuration() {
+    cat >"$WORK/root/firebird.conf" <<CONF
 RemoteServicePort = $PORT
 RemoteBindAddress = 127.0.0.1
 ServerMode = Super
@@ -123,6 +129,9 @@ AuthServer = Srp
 UserManager = Srp
 UdfAccess = None
 CONF
+}
+PORT=0
+write_configuration
 cat >"$WORK/root/databases.conf" <<CONF
 security.db = $SECURITY_DB
 CONF
@@ -152,22 +161,44 @@ if [ "$(id -u)" -eq 0 ] && id firebird >/dev/null 2>&1; then
     RUN_AS=(setpriv --reuid=firebird --regid=firebird --init-groups --)
 fi
 
-FIREBIRD="$WORK/root" FIREBIRD_LOCK="$WORK/lock" FIREBIRD_TMP="$WORK/tmp" \
-    "${RUN_AS[@]}" "$SERVER_BIN" -p "$PORT" </dev/null >"$WORK/server.out" 2>&1 &
-SERVER_PID=$!
-
+# Whether the server process itself listens on the port (another program
+# may have taken it meanwhile, and the server then waits for it).
 listening() {
-    (exec 3<>"/dev/tcp/127.0.0.1/$PORT") 2>/dev/null
+    local inode
+    for inode in $(awk -v port="$(printf '%04X' "$PORT")" \
+        'NR > 1 && $4 == "0A" { split($2, a, ":"); if (a[2] == port) print $10 }' \
+        /proc/net/tcp /proc/net/tcp6 2>/dev/null); do
+        if find "/proc/$SERVER_PID/fd" -lname "socket:\[$inode\]" 2>/dev/null | grep -q .; then
+            return 0
+        fi
+    done
+    return 1
 }
-for _ in $(seq 1 150); do
-    listening && break
-    kill -0 "$SERVER_PID" 2>/dev/null || break
-    sleep 0.1
-done
-if ! kill -0 "$SERVER_PID" 2>/dev/null || ! listening; then
+# Starts the server on a free port; false when it did not come up.
+start_server() {
+    PORT="$(free_port)"
+    write_configuration
+    FIREBIRD="$WORK/root" FIREBIRD_LOCK="$WORK/lock" FIREBIRD_TMP="$WORK/tmp" \
+        "${RUN_AS[@]}" "$SERVER_BIN" -p "$PORT" </dev/null >"$WORK/server.out" 2>&1 &
+    SERVER_PID=$!
+    for _ in $(seq 1 100); do
+        kill -0 "$SERVER_PID" 2>/dev/null || break
+        listening && return 0
+        sleep 0.1
+    done
+    stop_server
+    return 1
+}
+# Another program may take the chosen port first: then another port.
+started=false
+for _ in 1 2 3; do
+    if start_server; then
+        started=true
+        break
+    fi
     cat "$WORK/server.out" >&2 || true
-    fail "the Firebird server did not start on 127.0.0.1:$PORT"
-fi
+done
+$started || fail "the Firebird server did not start on 127.0.0.1"
 echo "two-workstations: server $SERVER_PID on 127.0.0.1:$PORT"
 
 status=0
