@@ -4,6 +4,8 @@
 
 #include <QColor>
 
+#include <functional>
+
 using namespace Qt::StringLiterals;
 
 namespace livrana::circulation {
@@ -56,34 +58,123 @@ LoanChoices initialLoanChoices(LoanList, const QDate &today)
     return {lists::initialChoices(loanListQuery()), defaultLoanPeriod(today)};
 }
 
-LoanKeysStatement loanKeysStatement(LoanList list, const LoanChoices &choices)
+namespace {
+
+// The list's choices with "Devolv." on open loans for the return and renewal
+// lists.
+lists::ListChoices effectiveChoices(
+    LoanList list, const lists::ListQueryDescription &query, const lists::ListChoices &choices)
 {
-    const lists::ListQueryDescription query = loanListQuery();
-    lists::ListChoices chosen = choices.list;
+    lists::ListChoices chosen = choices;
     if (list != LoanList::Register) {
         while (chosen.filters.size() <= kReturnedFilter)
             chosen.filters << query.filters.at(chosen.filters.size()).initial;
         chosen.filters[kReturnedFilter] = kOpenLoansEntry;
     }
+    return chosen;
+}
 
-    LoanKeysStatement statement;
-    QStringList conditions {u"DATA between :GDTI and :GDTF"_s};
-    statement.binds = {{u"GDTI"_s, choices.period.from}, {u"GDTF"_s, choices.period.to}};
+// The columns of P_RELLOCACOES the keys statement tests or sorts by, over
+// the loan table alone: a borrower's or book's row is read only for the
+// loans the period and filters let through, and only where the search or the
+// order needs it (the view joins them to every loan it reads). Each gives
+// the value the view gives.
+QString loanColumn(const QString &column)
+{
+    if (column == u"NOME"_s)
+        return u"cast(substring(coalesce(nullif(L.NOME, ''),"
+               u" (select A.NOME from ALUNO A where L.TIPO_AF = 'L' and A.COD_ALUNO = L.COD_ALUNO),"
+               u" (select F.NOME from FUNCIONARIOS F"
+               u"   where L.TIPO_AF = 'F' and F.MATRICULA = L.COD_FUNCIONARIO),"
+               u" '') from 1 for 50) as varchar(50))"_s;
+    if (column == u"NOME_LIVRO"_s || column == u"COD_BARRAS"_s)
+        return u"(select B.%1 from BIBL_LIVROS B where B.COD_LIVRO = L.COD_LIVRO)"_s.arg(
+            column == u"NOME_LIVRO"_s ? u"NOME"_s : column);
+    if (column == u"ATRASO"_s)
+        return u"(case when L.DEVOLVIDO = 'S' and L.DT_RETORNO > L.DT_DEVOLUCAO then 'Atrasado'"
+               u" when coalesce(L.DEVOLVIDO, 'N') <> 'S' and L.DT_DEVOLUCAO < current_date"
+               u" then 'Atrasado' else '' end)"_s;
+    return u"L."_s + column;
+}
+
+struct Conditions
+{
+    QStringList text;
+    db::Binds binds;
+};
+
+// The searched text of a loan: its borrower, number, title, remark, bar code
+// and lateness, each null counting as empty.
+QString searchedText(
+    const lists::ListQueryDescription &query, const std::function<QString(const QString &)> &column)
+{
+    QStringList parts;
+    for (const QString &searched : query.searchColumns)
+        parts << u"coalesce(cast(%1 as varchar(255)), '')"_s.arg(column(searched));
+    return parts.join(u"||"_s);
+}
+
+// The same over the loan table: the title, remark and bar code from one
+// reading of the book's row (the remark alone when the book is missing).
+QString loanSearchedText()
+{
+    return u"coalesce(cast(%1 as varchar(255)), '')||coalesce(cast(L.SEQUENCIA as varchar(255)), "
+           u"'')"
+           u"||coalesce((select coalesce(B.NOME, '')||coalesce(L.OBSERVACAO, '')"
+           u"||coalesce(B.COD_BARRAS, '') from BIBL_LIVROS B where B.COD_LIVRO = L.COD_LIVRO),"
+           u" coalesce(L.OBSERVACAO, ''))||%2"_s.arg(
+               loanColumn(u"NOME"_s), loanColumn(u"ATRASO"_s));
+}
+
+Conditions conditionsOf(const lists::ListQueryDescription &query, const lists::ListChoices &chosen,
+    const LoanPeriod &period, const std::function<QString(const QString &)> &column,
+    const QString &searched)
+{
+    Conditions conditions;
+    conditions.text << u"%1 between :GDTI and :GDTF"_s.arg(column(u"DATA"_s));
+    conditions.binds = {{u"GDTI"_s, period.from}, {u"GDTF"_s, period.to}};
     for (const lists::FilterCondition &condition : lists::chosenConditions(query, chosen)) {
-        conditions << u"%1 = :%2"_s.arg(condition.column, condition.name);
-        statement.binds.push_back({condition.name, condition.value});
+        conditions.text << u"%1 = :%2"_s.arg(column(condition.column), condition.name);
+        conditions.binds.push_back({condition.name, condition.value});
     }
     if (!chosen.searchText.isEmpty()) {
-        QStringList parts;
-        for (const QString &column : query.searchColumns)
-            parts << u"coalesce(cast(%1 as varchar(255)), '')"_s.arg(column);
-        conditions << u"(upper("_s + parts.join(u"||"_s) + u") like upper(:PESQUISA))"_s;
-        statement.binds.push_back({u"PESQUISA"_s, u"%"_s + chosen.searchText + u"%"_s});
+        conditions.text << u"(upper("_s + searched + u") like upper(:PESQUISA))"_s;
+        conditions.binds.push_back({u"PESQUISA"_s, u"%"_s + chosen.searchText + u"%"_s});
     }
-    const QStringList order = query.order.entries.at(lists::chosenOrder(query, chosen)).columns;
-    statement.sql = u"select SEQUENCIA from P_RELLOCACOES where "_s + conditions.join(u" and "_s)
-        + u" order by "_s + order.join(u',');
-    return statement;
+    return conditions;
+}
+
+} // namespace
+
+LoanKeysStatement loanKeysStatement(LoanList list, const LoanChoices &choices)
+{
+    const lists::ListQueryDescription query = loanListQuery();
+    const lists::ListChoices chosen = effectiveChoices(list, query, choices.list);
+    const Conditions conditions
+        = conditionsOf(query, chosen, choices.period, loanColumn, loanSearchedText());
+    QStringList order;
+    for (const QString &column : query.order.entries.at(lists::chosenOrder(query, chosen)).columns)
+        order << loanColumn(column);
+    // Sorting the loans let through costs less than walking the primary key
+    // over the whole table for them.
+    if (order.first() == u"L.SEQUENCIA"_s)
+        order.first() += u" + 0"_s;
+    return {u"select L.SEQUENCIA from BIBL_LOCACOES L where "_s + conditions.text.join(u" and "_s)
+            + u" order by "_s + order.join(u", "_s),
+        conditions.binds};
+}
+
+LoanKeysStatement loanListStatement(LoanList list, const LoanChoices &choices)
+{
+    const lists::ListQueryDescription query = loanListQuery();
+    const lists::ListChoices chosen = effectiveChoices(list, query, choices.list);
+    const auto viewColumn = [](const QString &column) { return column; };
+    const Conditions conditions
+        = conditionsOf(query, chosen, choices.period, viewColumn, searchedText(query, viewColumn));
+    return {u"select * from P_RELLOCACOES where "_s + conditions.text.join(u" and "_s)
+            + u" order by "_s
+            + query.order.entries.at(lists::chosenOrder(query, chosen)).columns.join(u','),
+        conditions.binds};
 }
 
 std::vector<qint64> listedLoans(const QSqlDatabase &db, LoanList list, const LoanChoices &choices)

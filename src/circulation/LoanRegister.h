@@ -70,6 +70,10 @@ struct LoanKeysStatement
     db::Binds binds;
 };
 LoanKeysStatement loanKeysStatement(LoanList list, const LoanChoices &choices);
+// The same rows as "select * from P_RELLOCACOES where ... order by ...": the
+// list as one statement over the view (kept to check the keys statement
+// against, and to measure it).
+LoanKeysStatement loanListStatement(LoanList list, const LoanChoices &choices);
 // The loan numbers the choices let through, in the chosen order, read in one
 // transaction. Throws DbError.
 std::vector<qint64> listedLoans(const QSqlDatabase &db, LoanList list, const LoanChoices &choices);

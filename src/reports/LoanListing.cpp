@@ -16,7 +16,8 @@ constexpr Qt::Alignment kLeft = Qt::AlignLeft | Qt::AlignVCenter;
 constexpr Qt::Alignment kRight = Qt::AlignRight | Qt::AlignVCenter;
 constexpr Qt::Alignment kCentre = Qt::AlignCenter;
 // Keys per statement: P_CHAVES takes them as one text of up to 4,000
-// characters.
+// characters. The keys are the outer stream of the join (see
+// PagedQueryModel::setKeys).
 constexpr std::size_t kKeysPerRead = 300;
 } // namespace
 
@@ -60,8 +61,10 @@ QList<Row> loanListRows(const QSqlDatabase &db, const std::vector<qint64> &loans
         QHash<qint64, Row> read;
         for (Row &row : readRows(db,
                  u"select T.* from P_CHAVES(:LISTA) K"
-                 u" join P_RELLOCACOES T on T.SEQUENCIA = K.CHAVE_LISTA"_s,
+                 u" left join P_RELLOCACOES T on T.SEQUENCIA = K.CHAVE_LISTA"_s,
                  {{u"LISTA"_s, keys.join(u',')}})) {
+            if (row.value(u"SEQUENCIA"_s).isNull())
+                continue; // a loan gone meanwhile
             row.insert(u"COD_EXEMPLAR"_s, lists::formatCell(row.value(u"COD_EXEMPLAR"_s), u"00"_s));
             read.insert(row.value(u"SEQUENCIA"_s).toLongLong(), row);
         }

@@ -25,7 +25,7 @@ struct RegisterLoan
     int lateDays = 0; // a returned loan came back this many days after its due date
 };
 
-// Eight loans around the period the register opens with on 15/03/2019
+// Ten loans around the period the register opens with on 15/03/2019
 // (01/03/2018 to 15/03/2019): open and returned, readers and an employee,
 // two books.
 inline void loanFixture(const QSqlDatabase &db)
@@ -45,7 +45,14 @@ inline void loanFixture(const QSqlDatabase &db)
         {6, QDate(2019, 3, 16), u"N"_s, u"L"_s, 12, u"ANA BEATRIZ"_s, 10},
         {7, QDate(2019, 1, 5), u"S"_s, u"L"_s, 12, u"ANA BEATRIZ"_s, 11},
         {8, QDate(2018, 3, 1), u"S"_s, u"L"_s, 12, u"ANA BEATRIZ"_s, 10},
+        // No name on the loan: the view takes the borrower's from the register.
+        {10, QDate(2019, 2, 1), u"N"_s, u"L"_s, 15, u""_s, 11},
+        {11, QDate(2019, 2, 2), u"N"_s, u"F"_s, 4, u""_s, 10},
     };
+    test::insertRow(db, u"ALUNO"_s,
+        {{u"COD_ALUNO"_s, 15}, {u"NOME"_s, u"BRUNO ALUNO"_s}, {u"ATIVO"_s, u"S"_s}});
+    test::insertRow(db, u"FUNCIONARIOS"_s,
+        {{u"MATRICULA"_s, 4}, {u"NOME"_s, u"ZECA FUNCIONARIO"_s}, {u"ATIVO"_s, u"S"_s}});
     QList<QVariantMap> rows;
     for (const RegisterLoan &loan : loans) {
         const QDate due = loan.date.addDays(7);

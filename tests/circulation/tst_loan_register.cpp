@@ -1,6 +1,7 @@
 #include "LoanRegisterFixture.h"
 #include "TestDatabase.h"
 #include "circulation/LoanRegister.h"
+#include "db/Transaction.h"
 #include "db/lists/PagedQueryModel.h"
 #include "reports/LoanListing.h"
 #include "reports/ReportLayout.h"
@@ -74,37 +75,41 @@ private Q_SLOTS:
         const int reg = int(LoanList::Register);
         const QDate from(2018, 3, 1);
         QTest::newRow("opening: open loans, both ends of the period")
-            << reg << from << 2 << 0 << u""_s << 0 << QList<qint64> {2, 4, 5};
+            << reg << from << 2 << 0 << u""_s << 0 << QList<qint64> {2, 4, 5, 10, 11};
         QTest::newRow("Todos") << reg << from << 0 << 0 << u""_s << 0
-                               << QList<qint64> {2, 3, 4, 5, 7, 8};
+                               << QList<qint64> {2, 3, 4, 5, 7, 8, 10, 11};
         QTest::newRow("Sim") << reg << from << 1 << 0 << u""_s << 0 << QList<qint64> {3, 7, 8};
         QTest::newRow("Todos, Leitores")
-            << reg << from << 0 << 1 << u""_s << 0 << QList<qint64> {2, 5, 7, 8};
+            << reg << from << 0 << 1 << u""_s << 0 << QList<qint64> {2, 5, 7, 8, 10};
         QTest::newRow("Não, Funcionários")
-            << reg << from << 2 << 2 << u""_s << 0 << QList<qint64> {4};
+            << reg << from << 2 << 2 << u""_s << 0 << QList<qint64> {4, 11};
         QTest::newRow("a shorter period")
-            << reg << QDate(2019, 1, 1) << 0 << 0 << u""_s << 0 << QList<qint64> {5, 7};
+            << reg << QDate(2019, 1, 1) << 0 << 0 << u""_s << 0 << QList<qint64> {5, 7, 10, 11};
         QTest::newRow("'teste': borrower and remark")
             << reg << from << 2 << 0 << u"teste"_s << 0 << QList<qint64> {2, 4};
         QTest::newRow("quote and accents, null remark")
             << reg << from << 2 << 0 << u"d'ávila"_s << 0 << QList<qint64> {5};
         QTest::newRow("title") << reg << from << 0 << 0 << u"casmurro"_s << 0
-                               << QList<qint64> {2, 4, 7};
+                               << QList<qint64> {2, 4, 7, 10};
         QTest::newRow("bar code") << reg << from << 0 << 0 << u"0000010"_s << 0
-                                  << QList<qint64> {3, 5, 8};
+                                  << QList<qint64> {3, 5, 8, 11};
         QTest::newRow("lateness") << reg << from << 0 << 0 << u"atrasado"_s << 0
-                                  << QList<qint64> {2, 3, 4, 5};
+                                  << QList<qint64> {2, 3, 4, 5, 10, 11};
+        QTest::newRow("reader's name from the register")
+            << reg << from << 2 << 0 << u"bruno"_s << 0 << QList<qint64> {10};
+        QTest::newRow("employee's name from the register")
+            << reg << from << 2 << 0 << u"zeca"_s << 0 << QList<qint64> {11};
         QTest::newRow("nothing") << reg << from << 0 << 0 << u"zzzz"_s << 0 << QList<qint64> {};
         QTest::newRow("Nome Leitor")
-            << reg << from << 0 << 0 << u""_s << 1 << QList<qint64> {7, 8, 3, 4, 5, 2};
+            << reg << from << 0 << 0 << u""_s << 1 << QList<qint64> {7, 8, 10, 3, 4, 5, 2, 11};
         QTest::newRow("Nome do Livro")
-            << reg << from << 0 << 0 << u""_s << 2 << QList<qint64> {2, 4, 7, 3, 5, 8};
+            << reg << from << 0 << 0 << u""_s << 2 << QList<qint64> {2, 4, 7, 10, 3, 5, 8, 11};
         QTest::newRow("Data Emprést., name on the same day")
-            << reg << from << 0 << 0 << u""_s << 3 << QList<qint64> {8, 2, 3, 4, 7, 5};
-        QTest::newRow("returns: open loans whatever Devolv. says")
-            << int(LoanList::Returns) << from << 0 << 0 << u""_s << 0 << QList<qint64> {2, 4, 5};
+            << reg << from << 0 << 0 << u""_s << 3 << QList<qint64> {8, 2, 3, 4, 7, 10, 11, 5};
+        QTest::newRow("returns: open loans whatever Devolv. says") << int(
+            LoanList::Returns) << from << 0 << 0 << u""_s << 0 << QList<qint64> {2, 4, 5, 10, 11};
         QTest::newRow("renewals: open loans whatever Devolv. says")
-            << int(LoanList::Renewals) << from << 1 << 1 << u""_s << 0 << QList<qint64> {2, 5};
+            << int(LoanList::Renewals) << from << 1 << 1 << u""_s << 0 << QList<qint64> {2, 5, 10};
     }
 
     void listedLoans()
@@ -126,6 +131,17 @@ private Q_SLOTS:
         const std::vector<qint64> keys
             = circulation::listedLoans(database.db(), LoanList(list), choices);
         QCOMPARE(QList<qint64>(keys.begin(), keys.end()), loans);
+        // The keys statement over the loan table gives what the view gives.
+        const circulation::LoanKeysStatement view
+            = circulation::loanListStatement(LoanList(list), choices);
+        QList<qint64> viewKeys;
+        db::Transaction transaction(database.db());
+        QSqlQuery query = db::run(database.db(), view.sql, view.binds);
+        while (query.next())
+            viewKeys << query.value(u"SEQUENCIA"_s).toLongLong();
+        query.finish();
+        transaction.commit();
+        QCOMPARE(viewKeys, loans);
     }
 
     // The grid's titles and a loan as the grid shows it, read by key.

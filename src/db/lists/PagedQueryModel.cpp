@@ -35,7 +35,11 @@ void PagedQueryModel::setKeys(
     const QSqlDatabase &db, const QString &table, const QString &keyField, std::vector<qint64> keys)
 {
     m_db = db;
-    m_sql = u"select T.* from P_CHAVES(:LISTA) K join %1 T on T.%2 = K.CHAVE_LISTA"_s.arg(
+    // A left join keeps the keys as the outer stream, so each row is read by
+    // its key also from a view (an inner join lets the optimizer hash the
+    // whole view instead); keys whose row is gone come back empty and are
+    // skipped.
+    m_sql = u"select T.* from P_CHAVES(:LISTA) K left join %1 T on T.%2 = K.CHAVE_LISTA"_s.arg(
         table, keyField);
     m_binds.clear();
     m_keyField = keyField;
@@ -83,6 +87,8 @@ QList<QSqlRecord> PagedQueryModel::readPage(qsizetype first, qsizetype *next) co
         std::vector<QSqlRecord> slots(std::size_t(last - first));
         while (query.next()) {
             const QSqlRecord record = query.record();
+            if (record.isNull(m_keyField))
+                continue;
             const auto at = place.constFind(record.value(m_keyField).toLongLong());
             if (at != place.cend())
                 slots[std::size_t(*at)] = record;
