@@ -56,14 +56,15 @@ install_server() {
     installed "$PACKAGE" || fail "$PACKAGE is still not installed"
 }
 
-# A TCP port nobody listens on (listening sockets have state 0A).
+# A TCP port nobody listens on (listening sockets have state 0A; ports are
+# in hexadecimal there).
 free_port() {
     local port used
-    used="$(awk 'NR > 1 && $4 == "0A" { split($2, a, ":"); print strtonum("0x" a[2]) }' \
+    used="$(awk 'NR > 1 && $4 == "0A" { split($2, a, ":"); print a[2] }' \
         /proc/net/tcp /proc/net/tcp6 2>/dev/null | sort -u)"
     for _ in $(seq 1 200); do
         port=$((20000 + RANDOM % 30000))
-        if ! grep -qx "$port" <<<"$used"; then
+        if ! grep -qx "$(printf '%04X' "$port")" <<<"$used"; then
             echo "$port"
             return 0
         fi
