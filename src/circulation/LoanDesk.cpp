@@ -98,7 +98,13 @@ int LoanDesk::loanNumber() const
 void LoanDesk::alignSequence()
 {
     db::Transaction transaction(m_db);
-    db::alignSequence(m_db, u"GEN_BIBL_LOCACOES"_s, u"SEQUENCIA"_s, u"BIBL_LOCACOES"_s);
+    // Only ever forward: a number another workstation took from the sequence
+    // for a row it has not committed yet is not in MAX(), and moving the
+    // sequence back to MAX() would hand that number out a second time.
+    db::scalar(m_db,
+        u"select gen_id(GEN_BIBL_LOCACOES, maxvalue(0, coalesce((select max(SEQUENCIA) from "
+        u"BIBL_LOCACOES), 0) "
+        u"- gen_id(GEN_BIBL_LOCACOES, 0))) from RDB$DATABASE"_s);
     transaction.commit();
 }
 

@@ -9,6 +9,7 @@
 #include "circulation/ReturnDesk.h"
 #include "db/Connection.h"
 #include "db/DbError.h"
+#include "db/Transaction.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -547,6 +548,36 @@ private Q_SLOTS:
                 return;
             QVERIFY(returnHere(loan));
         }
+    }
+
+    // One workstation opens the loan and renewal screens while the other has
+    // confirmed a loan and a renewal in a transaction not yet committed: the
+    // sequences do not move back below the numbers the other took, so its
+    // next loan and renewal get new ones.
+    void openingTheScreensWhileTheOtherConfirms()
+    {
+        int held = 0;
+        {
+            // The desk's confirmations join this transaction: nothing is
+            // committed until it is.
+            db::Transaction confirming(db());
+            held = lendHere(kReturnBook, 1);
+            QVERIFY(held > 0);
+            QCOMPARE(m_here->handle(u"renew "_s + QString::number(held)), u"ready"_s);
+            QCOMPARE(savedKey(m_here->handle(u"go"_s)), held);
+            QCOMPARE(m_other->ask(u"open"_s), u"ready"_s);
+            confirming.commit();
+        }
+        const int renewals = test::scalarOf(db(), u"select count(*) from RENOVACAO"_s).toInt();
+        QCOMPARE(m_other->ask(u"lend %1 2 %2"_s.arg(kReturnBook).arg(kReaderB)), u"ready"_s);
+        const QString lent = m_other->ask(u"go"_s);
+        const int loan = savedKey(lent);
+        QVERIFY2(loan > held, qPrintable(lent));
+        QCOMPARE(m_other->ask(u"renew "_s + QString::number(loan)), u"ready"_s);
+        QCOMPARE(m_other->ask(u"go"_s), u"saved "_s + QString::number(loan));
+        QCOMPARE(test::scalarOf(db(), u"select count(*) from RENOVACAO"_s).toInt(), renewals + 1);
+        QVERIFY(returnHere(held));
+        QVERIFY(returnHere(loan));
     }
 };
 
