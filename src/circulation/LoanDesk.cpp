@@ -102,8 +102,8 @@ void LoanDesk::alignSequence()
     // for a row it has not committed yet is not in MAX(), and moving the
     // sequence back to MAX() would hand that number out a second time.
     db::scalar(m_db,
-        u"select gen_id(GEN_BIBL_LOCACOES, maxvalue(0, coalesce((select max(SEQUENCIA) from "
-        u"BIBL_LOCACOES), 0) "
+        u"select gen_id(GEN_BIBL_LOCACOES, maxvalue(0, "
+        u"coalesce((select max(SEQUENCIA) from BIBL_LOCACOES), 0) "
         u"- gen_id(GEN_BIBL_LOCACOES, 0))) from RDB$DATABASE"_s);
     transaction.commit();
 }

@@ -52,8 +52,8 @@ void RenewalDesk::alignSequence()
     // for a row it has not committed yet is not in MAX(), and moving the
     // sequence back to MAX() would hand that number out a second time.
     db::scalar(m_db,
-        u"select gen_id(GEN_RENOVACAO_ID, maxvalue(0, coalesce((select max(SEQUENCIA) from "
-        u"RENOVACAO), 0) "
+        u"select gen_id(GEN_RENOVACAO_ID, maxvalue(0, "
+        u"coalesce((select max(SEQUENCIA) from RENOVACAO), 0) "
         u"- gen_id(GEN_RENOVACAO_ID, 0))) from RDB$DATABASE"_s);
     transaction.commit();
 }
