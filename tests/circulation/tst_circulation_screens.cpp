@@ -166,6 +166,48 @@ private Q_SLOTS:
         QCOMPARE(screen.GCodEx->itemText(1), u"02 Ativo=(S) Locado"_s);
     }
 
+    // An employee borrows: the kind chosen with the arrows shows the
+    // employee's code instead of the reader's, and the loan stores the
+    // employee's code with the reader's as 0.
+    void employeeLoan()
+    {
+        test::TestDatabase database;
+        test::RecordingMessageService messages;
+        deskFixture(database.db());
+        test::addEmployee(database.db(), 7, u"FUNCIONÁRIA SETE"_s);
+        TFCadEmprest1 screen(contextOf(database));
+        QVERIFY(screen.open(true));
+        screen.show();
+        QVERIFY(QTest::qWaitForWindowActive(&screen));
+        QVERIFY(screen.GLeitor->isVisible());
+        QVERIFY(!screen.GFunc->isVisible());
+
+        typeAndEnter(u"20"_s);
+        QTest::keyClick(focused(), Qt::Key_Up);
+        QCOMPARE(focused(), screen.GTipo);
+        QTest::keyClick(screen.GTipo, Qt::Key_Down);
+        QCOMPARE(screen.GTipo->currentText(), u"Funcionários"_s);
+        QCOMPARE(screen.LLeitor->text(), u"Cód.Funcionário"_s);
+        QVERIFY(!screen.GLeitor->isVisible());
+        QVERIFY(!screen.BLeitor->isVisible());
+        QVERIFY(screen.GFunc->isVisible());
+        QVERIFY(screen.BFunc->isVisible());
+        QTest::keyClick(screen.GTipo, Qt::Key_Return);
+        QCOMPARE(focused(), screen.GFunc);
+        typeAndEnter(u"7"_s);
+        QCOMPARE(screen.GFunc->text(), u"00007"_s);
+        QCOMPARE(screen.GNom->text(), u"FUNCIONÁRIA SETE"_s);
+
+        messages.answer({false});
+        screen.BConf->click();
+        QCOMPARE(messages.texts(), QStringList {u"Imprime recibo de Empréstimo?"_s});
+        const QSqlRecord loan = test::loanRow(database.db(), 51);
+        QCOMPARE(loan.value(u"TIPO_AF"_s).toString(), u"F"_s);
+        QCOMPARE(loan.value(u"COD_FUNCIONARIO"_s).toInt(), 7);
+        QCOMPARE(loan.value(u"COD_ALUNO"_s).toInt(), 0);
+        QCOMPARE(loan.value(u"NOME"_s).toString(), u"FUNCIONÁRIA SETE"_s);
+    }
+
     // A loan refused: each message exactly as shown, the cursor where the
     // rule puts it, and nothing stored.
     void refusalShownNothingStored_data()

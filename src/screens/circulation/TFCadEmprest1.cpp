@@ -28,7 +28,8 @@ TFCadEmprest1::TFCadEmprest1(const access::SessionContext &context, QWidget *par
     setEnterOrder({GCodLivro, GCodEx, GTipo, GLeitor, GFunc, GDtRetirada, GObs, BConf});
     watchExit({GCodLivro, GCodEx, GTipo, GLeitor, GFunc, GDtRetirada});
 
-    connect(GCodEx, &QComboBox::activated, this,
+    // Entries chosen by the operator; the screen's own changes are silent.
+    connect(GCodEx, &QComboBox::currentIndexChanged, this,
         [this](int index) { m_desk.chooseCopy(GCodEx->itemData(index).toInt()); });
     connect(GTipo, &QComboBox::currentIndexChanged, this, [this] { MostraTipo(); });
     connect(BLivr, &QToolButton::clicked, this, &TFCadEmprest1::BLivrClick);
