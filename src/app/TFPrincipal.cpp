@@ -15,6 +15,12 @@
 #include "screens/MessageService.h"
 #include "screens/access/TFZEL_Acesso.h"
 #include "screens/access/TFZEL_TrocaSenha.h"
+#include "screens/circulation/TFCadDevol.h"
+#include "screens/circulation/TFCadDevol1.h"
+#include "screens/circulation/TFCadEmprest.h"
+#include "screens/circulation/TFCadEmprest1.h"
+#include "screens/circulation/TFCadRenov.h"
+#include "screens/circulation/TFCadRenov1.h"
 #include "screens/collection/TFCadLivros.h"
 #include "screens/registers/TFCadAutores.h"
 #include "screens/registers/TFCadClassLiter.h"
@@ -293,6 +299,31 @@ void TFPrincipal::buildMenu()
     setScreenOpener(u"Editoras1"_s, [this] { registers::openPublishers(m_context, this); });
     setScreenOpener(
         u"ClassificaoLiterria1"_s, [this] { registers::openLiteraryClasses(m_context, this); });
+    // The desk: each list opens its entry screen on the loan chosen in it.
+    setScreenOpener(u"Emprestimos1"_s, [this] {
+        circulation::openLoanRegister(
+            m_context, this, [this](QWidget *parent, bool novo, qint64 sequencia) {
+                circulation::TFCadEmprest1 entry(m_context, parent);
+                if (entry.open(novo, sequencia))
+                    entry.exec();
+            });
+    });
+    setScreenOpener(u"Devolues1"_s, [this] {
+        circulation::openReturnList(
+            m_context, this, [this](QWidget *parent, bool, qint64 sequencia) {
+                circulation::TFCadDevol1 entry(m_context, parent);
+                if (entry.open(sequencia))
+                    entry.exec();
+            });
+    });
+    setScreenOpener(u"Renovaes1"_s, [this] {
+        circulation::openRenewalList(
+            m_context, this, [this](QWidget *parent, bool, qint64 sequencia) {
+                circulation::TFCadRenov1 entry(m_context, parent);
+                if (entry.open(sequencia))
+                    entry.exec();
+            });
+    });
     setScreenOpener(u"MenuItem3"_s, [this] {
         access::TFZEL_TrocaSenha screen(FDConnection(), m_context.session.CodigoDoUsuario, this);
         screen.exec();

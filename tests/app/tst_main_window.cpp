@@ -346,6 +346,8 @@ private Q_SLOTS:
         QTest::newRow("classes") << u"ClassificaoLiterria1"_s
                                  << u"Manutenção de Classificação Literária"_s;
         QTest::newRow("password") << u"MenuItem3"_s << u"Troca Senha"_s;
+        QTest::newRow("returns") << u"Devolues1"_s << u"Devolução de Empréstimos (Locações)"_s;
+        QTest::newRow("renewals") << u"Renovaes1"_s << u"Renovação de Empréstimos (Locações)"_s;
     }
     void registerEntriesOpenTheirScreens()
     {
