@@ -98,13 +98,7 @@ int LoanDesk::loanNumber() const
 void LoanDesk::alignSequence()
 {
     db::Transaction transaction(m_db);
-    // Only ever forward: a number another workstation took from the sequence
-    // for a row it has not committed yet is not in MAX(), and moving the
-    // sequence back to MAX() would hand that number out a second time.
-    db::scalar(m_db,
-        u"select gen_id(GEN_BIBL_LOCACOES, maxvalue(0, "
-        u"coalesce((select max(SEQUENCIA) from BIBL_LOCACOES), 0) "
-        u"- gen_id(GEN_BIBL_LOCACOES, 0))) from RDB$DATABASE"_s);
+    db::alignSequence(m_db, u"GEN_BIBL_LOCACOES"_s, u"SEQUENCIA"_s, u"BIBL_LOCACOES"_s);
     transaction.commit();
 }
 

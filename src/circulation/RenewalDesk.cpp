@@ -48,13 +48,7 @@ BorrowerFields RenewalDesk::MostraTipo() const
 void RenewalDesk::alignSequence()
 {
     db::Transaction transaction(m_db);
-    // Only ever forward: a number another workstation took from the sequence
-    // for a row it has not committed yet is not in MAX(), and moving the
-    // sequence back to MAX() would hand that number out a second time.
-    db::scalar(m_db,
-        u"select gen_id(GEN_RENOVACAO_ID, maxvalue(0, "
-        u"coalesce((select max(SEQUENCIA) from RENOVACAO), 0) "
-        u"- gen_id(GEN_RENOVACAO_ID, 0))) from RDB$DATABASE"_s);
+    db::alignSequence(m_db, u"GEN_RENOVACAO_ID"_s, u"SEQUENCIA"_s, u"RENOVACAO"_s);
     transaction.commit();
 }
 

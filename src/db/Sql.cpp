@@ -85,10 +85,14 @@ void alignSequence(
     requireIdentifier(sequence);
     requireIdentifier(keyColumn);
     requireIdentifier(table);
-    // The sequence moves only when the row is fetched.
+    // Only ever forward: a key another workstation took from the sequence for
+    // a row it has not committed yet is not in MAX(), and moving the sequence
+    // back to MAX() would hand that key out a second time (and so would keys of
+    // rows deleted since, which other rows may still refer to). The sequence
+    // moves only when the row is fetched.
     scalar(db,
-        u"SELECT GEN_ID(%1, (SELECT MAX(%2) FROM %3) - GEN_ID(%1, 0)) FROM RDB$DATABASE"_s.arg(
-            sequence, keyColumn, table));
+        u"SELECT GEN_ID(%1, MAXVALUE(0, COALESCE((SELECT MAX(%2) FROM %3), 0) - GEN_ID(%1, 0))) "
+        u"FROM RDB$DATABASE"_s.arg(sequence, keyColumn, table));
 }
 
 QHash<QString, int> characterWidths(const QSqlDatabase &db, const QString &table)

@@ -36,8 +36,10 @@ bool exists(const QSqlDatabase &db, const QString &sql, const Binds &binds = {})
 // Runs an INSERT ... RETURNING key and gives back the key the database assigned.
 qint64 insertReturning(const QSqlDatabase &db, const QString &sql, const Binds &binds = {});
 
-// Moves a sequence so that the next value it gives follows the highest key
-// stored in the table. On an empty table the sequence is left as it is.
+// Moves a sequence forward so that the next value it gives follows the highest
+// key stored in the table; a sequence already past it (keys taken for rows not
+// committed yet, or deleted since) is left as it is, and so is it on an empty
+// table.
 // The names must be plain identifiers; anything else throws DbError.
 void alignSequence(const QSqlDatabase &db, const QString &sequence, const QString &keyColumn,
     const QString &table);

@@ -138,6 +138,15 @@ private Q_SLOTS:
                 u"insert into AUTORES (COD_AUTOR, NOM_AUTOR) values (0, 'y') returning COD_AUTOR"_s),
             501);
 
+        // A sequence already past the highest key (a key taken for a row not
+        // committed yet, or deleted since) is never moved back.
+        db::run(db, u"delete from AUTORES where COD_AUTOR >= 500"_s);
+        db::alignSequence(db, u"GEN_AUTORES_ID"_s, u"COD_AUTOR"_s, u"AUTORES"_s);
+        QCOMPARE(
+            db::insertReturning(db,
+                u"insert into AUTORES (COD_AUTOR, NOM_AUTOR) values (0, 'z') returning COD_AUTOR"_s),
+            502);
+
         // On an empty table nothing changes.
         db::scalar(db, u"select gen_id(GEN_CLASSLITERARIA_ID, 7) from RDB$DATABASE"_s);
         db::alignSequence(db, u"GEN_CLASSLITERARIA_ID"_s, u"COD_CLASSLIT"_s, u"CLASSLITERARIA"_s);
