@@ -334,4 +334,28 @@ bool LoanForm::eventFilter(QObject *watched, QEvent *event)
     return QDialog::eventFilter(watched, event);
 }
 
+void LoanForm::confirmAndClose(const db::RecordWriter &loan,
+    const std::function<db::SaveResult()> &confirm, reports::ReceiptKind receipt)
+{
+    db::SaveResult result;
+    try {
+        result = confirm();
+    } catch (const db::DbError &e) {
+        messages().error(e.message());
+        return;
+    }
+    if (m_refreshList)
+        m_refreshList();
+    if (!result.saved()) {
+        // Changed or deleted at another workstation: nothing was written, and
+        // the list shows the loan as it is now.
+        if (result.problem)
+            showProblem(*result.problem);
+        reject();
+        return;
+    }
+    printReceipt(receipt, loan.value(u"SEQUENCIA"_s).toInt());
+    accept();
+}
+
 } // namespace livrana::circulation

@@ -3,6 +3,7 @@
 #include "access/SessionContext.h"
 #include "circulation/BookPicker.h"
 #include "db/Problem.h"
+#include "db/RecordWriter.h"
 #include "reports/Receipts.h"
 #include "screens/DateField.h"
 
@@ -15,6 +16,8 @@
 #include <QPushButton>
 #include <QSqlDatabase>
 #include <QToolButton>
+
+#include <functional>
 
 namespace livrana::db {
 class RecordWriter;
@@ -54,6 +57,9 @@ public:
     QPushButton *BRecibo = nullptr;
     QLabel *MVisual = nullptr; // the view-only notice
 
+    // How the list behind the screen re-reads its rows after a confirmation.
+    void setListRefresh(std::function<void()> refresh) { m_refreshList = std::move(refresh); }
+
 protected:
     LoanForm(const access::SessionContext &context, const QString &caption, QWidget *parent);
 
@@ -89,6 +95,15 @@ protected:
     // Shows the receipt of the loan in the report preview; nothing when the
     // loan has no receipt row.
     void printReceipt(reports::ReceiptKind kind, int loanNumber);
+    // Confirms a return or a renewal of `loan`: the list re-reads its rows;
+    // saved, the receipt is shown and the screen closes; refused (changed or
+    // deleted at another workstation: nothing was written), the refusal is
+    // shown and the screen closes; a database error is shown and the screen
+    // stays.
+    void confirmAndClose(const db::RecordWriter &loan,
+        const std::function<db::SaveResult()> &confirm, reports::ReceiptKind receipt);
+
+    std::function<void()> m_refreshList;
 
     bool eventFilter(QObject *watched, QEvent *event) override;
 

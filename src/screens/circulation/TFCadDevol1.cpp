@@ -55,25 +55,8 @@ void TFCadDevol1::GDtRetornoExit()
 void TFCadDevol1::BConfClick()
 {
     storeEnabledFields(m_desk.record());
-    db::SaveResult result;
-    try {
-        result = m_desk.confirm();
-    } catch (const db::DbError &e) {
-        messages().error(e.message());
-        return;
-    }
-    if (m_refreshList)
-        m_refreshList();
-    if (!result.saved()) {
-        // Changed, returned or deleted at another workstation: nothing was
-        // written, and the list shows the loan as it is now.
-        if (result.problem)
-            showProblem(*result.problem);
-        reject();
-        return;
-    }
-    printReceipt(reports::ReceiptKind::Return, m_desk.record().value(u"SEQUENCIA"_s).toInt());
-    accept();
+    confirmAndClose(
+        m_desk.record(), [this] { return m_desk.confirm(); }, reports::ReceiptKind::Return);
 }
 
 } // namespace livrana::circulation

@@ -21,8 +21,6 @@ public:
 
     // The open loan `sequencia`; false when it is gone or returned already.
     bool open(qint64 sequencia);
-    // How the return list re-reads its rows after the return.
-    void setListRefresh(std::function<void()> refresh) { m_refreshList = std::move(refresh); }
 
     void GDtRetornoExit();
     void BConfClick();
@@ -34,7 +32,6 @@ protected:
 
 private:
     ReturnDesk m_desk;
-    std::function<void()> m_refreshList;
 };
 
 } // namespace livrana::circulation

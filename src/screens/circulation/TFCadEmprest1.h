@@ -23,8 +23,6 @@ public:
     // New loans, or the stored loan `sequencia` to view; false when that loan
     // is gone.
     bool open(bool novo, qint64 sequencia = 0);
-    // How the register re-reads its rows after each confirmed loan.
-    void setListRefresh(std::function<void()> refresh) { m_refreshList = std::move(refresh); }
 
     // A blank loan, the cursor in the book's code.
     void Novo();
@@ -54,7 +52,6 @@ private:
     void borrowerChosen(bool reader, int code);
 
     LoanDesk m_desk;
-    std::function<void()> m_refreshList;
 };
 
 } // namespace livrana::circulation

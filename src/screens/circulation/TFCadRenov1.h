@@ -23,8 +23,6 @@ public:
     // The open loan `sequencia`, its renewal prepared; false when it is gone,
     // returned, or its book is no longer active.
     bool open(qint64 sequencia);
-    // How the renewal list re-reads its rows after the renewal.
-    void setListRefresh(std::function<void()> refresh) { m_refreshList = std::move(refresh); }
 
     void BConfClick();
 
@@ -34,7 +32,6 @@ public:
 
 private:
     RenewalDesk m_desk;
-    std::function<void()> m_refreshList;
 };
 
 } // namespace livrana::circulation
