@@ -8,6 +8,7 @@
 #include "screens/reports/ListingPrint.h"
 
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -82,6 +83,11 @@ LoanListScreen::LoanListScreen(
     GDtf->setObjectName(u"GDtf"_s);
     GDtf->setDate(initial.period.to);
     row->addWidget(GDtf);
+    // The period's dates are read whole, not cut to their last digits.
+    for (screens::DateField *field : {GDti, GDtf}) {
+        const QFontMetrics metrics = field->editor()->fontMetrics();
+        field->editor()->setMinimumWidth(metrics.horizontalAdvance(u"00/00/00000"_s) + 12);
+    }
 
     const lists::ListFilter &returned = query.filters.at(kReturnedFilter);
     GDev = addChoice(returned.name, returned.label, entries(returned), returned.initial, panel);
