@@ -141,25 +141,20 @@ void TFCadEmprest1::GCodExExit()
 
 void TFCadEmprest1::GLeitorExit()
 {
-    storeField(GLeitor, m_desk.record());
-    std::optional<Problem> problem;
-    try {
-        problem = m_desk.readerExit();
-    } catch (const db::DbError &e) {
-        messages().error(e.message());
-        return;
-    }
-    showLoan(m_desk.record());
-    if (problem)
-        showProblem(*problem, true);
+    borrowerExit(GLeitor, &LoanDesk::readerExit);
 }
 
 void TFCadEmprest1::GFuncExit()
 {
-    storeField(GFunc, m_desk.record());
+    borrowerExit(GFunc, &LoanDesk::employeeExit);
+}
+
+void TFCadEmprest1::borrowerExit(QLineEdit *field, std::optional<Problem> (LoanDesk::*check)())
+{
+    storeField(field, m_desk.record());
     std::optional<Problem> problem;
     try {
-        problem = m_desk.employeeExit();
+        problem = (m_desk.*check)();
     } catch (const db::DbError &e) {
         messages().error(e.message());
         return;

@@ -50,6 +50,8 @@ private:
     void Carrega();
     void MostraTipo();
     void borrowerChosen(bool reader, int code);
+    // Leaving the reader's or the employee's code: the desk's check of it.
+    void borrowerExit(QLineEdit *field, std::optional<Problem> (LoanDesk::*check)());
 
     LoanDesk m_desk;
 };
