@@ -6,9 +6,14 @@
 // - "statement": the list's statement over P_RELLOCACOES with the period,
 //   filters, search and order, its first page read with "rows 1 to 100", and
 //   a count of the same rows (the way the register listed before);
-// - "keys": the loan numbers of the listed rows in their order, read by one
-//   statement (their number is the count), and the first page read by key
-//   (what the loan register does now, circulation::listedLoans).
+// - "keys": the loan numbers of the listed rows in their order (their number
+//   is the count), and the first page read by key: what the loan register
+//   does now, circulation::listedLoans. A search or the title order reads the
+//   loans let through from the loan table and takes the books' titles and bar
+//   codes from those kept in memory (the first listing reads them);
+// - "keys stmt": for those, the keys from one statement doing the search and
+//   the title order itself (circulation::loanKeysStatement), reading each
+//   loan's book, as the register did before keeping the titles.
 //
 // Prints the optimizer's plan of the statements.
 //
@@ -123,6 +128,30 @@ Result timeKeys(const QSqlDatabase &db, const Case &c, int runs)
         QElapsedTimer timer;
         timer.start();
         std::vector<qint64> keys = circulation::listedLoans(db, LoanList::Register, c.choices);
+        result.count = qint64(keys.size());
+        model.setKeys(db, u"P_RELLOCACOES"_s, u"SEQUENCIA"_s, std::move(keys));
+        result.timings.ms.push_back(bench::elapsedMs(timer));
+        result.rows = model.rowCount();
+    }
+    return result;
+}
+
+Result timeKeysStatement(const QSqlDatabase &db, const Case &c, int runs)
+{
+    const circulation::LoanKeysStatement statement
+        = circulation::loanKeysStatement(LoanList::Register, c.choices);
+    Result result;
+    lists::PagedQueryModel model;
+    for (int run = 0; run < runs; ++run) {
+        QElapsedTimer timer;
+        timer.start();
+        std::vector<qint64> keys;
+        db::Transaction t(db);
+        QSqlQuery query = db::run(db, statement.sql, statement.binds);
+        while (query.next())
+            keys.push_back(query.value(0).toLongLong());
+        query.finish();
+        t.commit();
         result.count = qint64(keys.size());
         model.setKeys(db, u"P_RELLOCACOES"_s, u"SEQUENCIA"_s, std::move(keys));
         result.timings.ms.push_back(bench::elapsedMs(timer));
@@ -265,8 +294,13 @@ int main(int argc, char *argv[])
             }
             if (!keysToo)
                 continue;
-            bench::out() << u"  keys:      "_s << describe(timeKeys(db, c, runs)) << u"\n    "_s
-                         << planOf(db, keys.sql, keys.binds) << u'\n';
+            bench::out() << u"  keys:      "_s << describe(timeKeys(db, c, runs)) << u'\n';
+            const bool keptTitles
+                = !c.choices.list.searchText.isEmpty() || c.choices.list.order == 2;
+            if (keptTitles)
+                bench::out() << u"  keys stmt: "_s << describe(timeKeysStatement(db, c, runs))
+                             << u'\n';
+            bench::out() << u"    "_s << planOf(db, keys.sql, keys.binds) << u'\n';
             bench::out().flush();
         }
     } catch (const db::DbError &e) {

@@ -1,6 +1,8 @@
 #include "LoanRegister.h"
 
+#include "LentBooks.h"
 #include "db/Transaction.h"
+#include "db/lists/TextMatch.h"
 
 #include <QColor>
 
@@ -146,12 +148,11 @@ Conditions conditionsOf(const lists::ListQueryDescription &query, const lists::L
 
 } // namespace
 
-LoanKeysStatement loanKeysStatement(LoanList list, const LoanChoices &choices)
+namespace {
+
+// The chosen order over the loan table.
+QString orderClause(const lists::ListQueryDescription &query, const lists::ListChoices &chosen)
 {
-    const lists::ListQueryDescription query = loanListQuery();
-    const lists::ListChoices chosen = effectiveChoices(list, query, choices.list);
-    const Conditions conditions
-        = conditionsOf(query, chosen, choices.period, loanColumn, loanSearchedText());
     QStringList order;
     for (const QString &column : query.order.entries.at(lists::chosenOrder(query, chosen)).columns)
         order << loanColumn(column);
@@ -159,8 +160,25 @@ LoanKeysStatement loanKeysStatement(LoanList list, const LoanChoices &choices)
     // over the whole table for them.
     if (order.first() == u"L.SEQUENCIA"_s)
         order.first() += u" + 0"_s;
+    return order.join(u", "_s);
+}
+
+bool ordersByTitle(const lists::ListQueryDescription &query, const lists::ListChoices &chosen)
+{
+    return query.order.entries.at(lists::chosenOrder(query, chosen)).columns.first()
+        == u"NOME_LIVRO"_s;
+}
+
+} // namespace
+
+LoanKeysStatement loanKeysStatement(LoanList list, const LoanChoices &choices)
+{
+    const lists::ListQueryDescription query = loanListQuery();
+    const lists::ListChoices chosen = effectiveChoices(list, query, choices.list);
+    const Conditions conditions
+        = conditionsOf(query, chosen, choices.period, loanColumn, loanSearchedText());
     return {u"select L.SEQUENCIA from BIBL_LOCACOES L where "_s + conditions.text.join(u" and "_s)
-            + u" order by "_s + order.join(u", "_s),
+            + u" order by "_s + orderClause(query, chosen),
         conditions.binds};
 }
 
@@ -177,15 +195,126 @@ LoanKeysStatement loanListStatement(LoanList list, const LoanChoices &choices)
         conditions.binds};
 }
 
+namespace {
+
+// A loan let through by the period and the filters, before the search and
+// the title order, which look at its book.
+struct LoanRow
+{
+    qint64 key = 0;
+    qint64 book = 0;
+    bool bookNull = true;
+    std::string foldedBefore; // borrower and number
+    std::string foldedRemark;
+    std::string foldedLateness;
+};
+
+// The listing that needs the books' titles or bar codes: the loan table
+// gives the loans the period and filters let through (in the chosen order,
+// unless it is the title's), the books come from those kept in memory, and
+// the search text and the title order are applied here, as the keys
+// statement would apply them.
+std::vector<qint64> listedWithBooks(const QSqlDatabase &db, const lists::ListQueryDescription &query,
+    lists::ListChoices chosen, const LoanPeriod &period)
+{
+    const QString searchText = chosen.searchText;
+    chosen.searchText.clear();
+    const bool byTitle = ordersByTitle(query, chosen);
+    const bool searching = !searchText.isEmpty();
+    const Conditions conditions = conditionsOf(query, chosen, period, loanColumn, QString());
+    QString sql = u"select L.SEQUENCIA, L.COD_LIVRO"_s;
+    if (searching)
+        sql += u", %1, L.OBSERVACAO, %2"_s.arg(loanColumn(u"NOME"_s), loanColumn(u"ATRASO"_s));
+    sql += u" from BIBL_LOCACOES L where "_s + conditions.text.join(u" and "_s);
+    if (!byTitle)
+        sql += u" order by "_s + orderClause(query, chosen);
+
+    std::vector<LoanRow> rows;
+    std::vector<qint64> codes;
+    const std::shared_ptr<LentBooks> books = LentBooks::shared(db);
+    {
+        db::Transaction transaction(db);
+        QSqlQuery loans = db::run(db, sql, conditions.binds);
+        while (loans.next()) {
+            LoanRow row;
+            row.key = loans.value(0).toLongLong();
+            const QVariant book = loans.value(1);
+            row.bookNull = book.isNull();
+            row.book = book.toLongLong();
+            if (!row.bookNull)
+                codes.push_back(row.book);
+            if (searching) {
+                lists::appendFolded(row.foldedBefore, loans.value(2).toString());
+                row.foldedBefore += std::to_string(row.key);
+                lists::appendFolded(row.foldedRemark, loans.value(3).toString());
+                lists::appendFolded(row.foldedLateness, loans.value(4).toString());
+            }
+            rows.push_back(std::move(row));
+        }
+        loans.finish();
+        transaction.commit();
+    }
+    books->prepare(db, std::move(codes));
+    const auto bookOf = [&books](const LoanRow &row) {
+        return row.bookNull ? nullptr : books->find(row.book);
+    };
+
+    if (searching) {
+        const lists::ContainsPattern pattern(searchText);
+        std::string text;
+        std::erase_if(rows, [&](const LoanRow &row) {
+            text = row.foldedBefore;
+            const LentBooks::Book *book = bookOf(row);
+            if (book)
+                text += book->foldedTitle;
+            text += row.foldedRemark;
+            if (book)
+                text += book->foldedBarCode;
+            text += row.foldedLateness;
+            return !pattern.matches(text);
+        });
+    }
+    if (byTitle) {
+        // As the database orders the titles: nulls (no book, or none given)
+        // first, texts by character code without their trailing blanks,
+        // then the loan number.
+        std::sort(rows.begin(), rows.end(), [&bookOf](const LoanRow &a, const LoanRow &b) {
+            const LentBooks::Book *x = bookOf(a);
+            const LentBooks::Book *y = bookOf(b);
+            const bool xNull = !x || x->titleNull;
+            const bool yNull = !y || y->titleNull;
+            if (xNull != yNull)
+                return xNull;
+            if (!xNull) {
+                const int c = lists::trimmedRight(x->title).compare(lists::trimmedRight(y->title));
+                if (c != 0)
+                    return c < 0;
+            }
+            return a.key < b.key;
+        });
+    }
+    std::vector<qint64> keys;
+    keys.reserve(rows.size());
+    for (const LoanRow &row : rows)
+        keys.push_back(row.key);
+    return keys;
+}
+
+} // namespace
+
 std::vector<qint64> listedLoans(const QSqlDatabase &db, LoanList list, const LoanChoices &choices)
 {
+    const lists::ListQueryDescription description = loanListQuery();
+    const lists::ListChoices chosen = effectiveChoices(list, description, choices.list);
+    if (!chosen.searchText.isEmpty() || ordersByTitle(description, chosen))
+        return listedWithBooks(db, description, chosen, choices.period);
     const LoanKeysStatement statement = loanKeysStatement(list, choices);
     std::vector<qint64> keys;
     db::Transaction transaction(db);
-    QSqlQuery query = db::run(db, statement.sql, statement.binds);
-    while (query.next())
-        keys.push_back(query.value(0).toLongLong());
-    query.finish();
+    QSqlQuery loans = db::run(db, statement.sql, statement.binds);
+    while (loans.next())
+        keys.push_back(loans.value(0).toLongLong());
+    loans.finish();
     transaction.commit();
     return keys;
 }

@@ -29,6 +29,26 @@ QSqlRecord recordOf(const QVariantMap &values)
     return record;
 }
 
+// The loans "select * from P_RELLOCACOES ..." lists for the choices.
+QList<qint64> viewKeys(const QSqlDatabase &db, LoanList list, const LoanChoices &choices)
+{
+    const circulation::LoanKeysStatement view = circulation::loanListStatement(list, choices);
+    QList<qint64> keys;
+    db::Transaction transaction(db);
+    QSqlQuery query = db::run(db, view.sql, view.binds);
+    while (query.next())
+        keys << query.value(u"SEQUENCIA"_s).toLongLong();
+    query.finish();
+    transaction.commit();
+    return keys;
+}
+
+QList<qint64> listed(const QSqlDatabase &db, const LoanChoices &choices)
+{
+    const std::vector<qint64> keys = circulation::listedLoans(db, LoanList::Register, choices);
+    return QList<qint64>(keys.begin(), keys.end());
+}
+
 } // namespace
 
 class TstLoanRegister : public QObject
@@ -131,17 +151,59 @@ private Q_SLOTS:
         const std::vector<qint64> keys
             = circulation::listedLoans(database.db(), LoanList(list), choices);
         QCOMPARE(QList<qint64>(keys.begin(), keys.end()), loans);
-        // The keys statement over the loan table gives what the view gives.
-        const circulation::LoanKeysStatement view
-            = circulation::loanListStatement(LoanList(list), choices);
-        QList<qint64> viewKeys;
+        // The loan table and the books kept in memory give what the view gives.
+        QCOMPARE(viewKeys(database.db(), LoanList(list), choices), loans);
+        // So does the keys statement alone, the search and the title order in it.
+        const circulation::LoanKeysStatement statement
+            = circulation::loanKeysStatement(LoanList(list), choices);
+        QList<qint64> statementKeys;
         db::Transaction transaction(database.db());
-        QSqlQuery query = db::run(database.db(), view.sql, view.binds);
+        QSqlQuery query = db::run(database.db(), statement.sql, statement.binds);
         while (query.next())
-            viewKeys << query.value(u"SEQUENCIA"_s).toLongLong();
+            statementKeys << query.value(0).toLongLong();
         query.finish();
         transaction.commit();
-        QCOMPARE(viewKeys, loans);
+        QCOMPARE(statementKeys, loans);
+    }
+
+    // The titles a search or the title order met are kept between listings;
+    // a book changed, added or removed at another workstation counts at the
+    // next listing.
+    void titlesFollowTheCatalogue()
+    {
+        test::TestDatabase database;
+        loanFixture(database.db());
+        const QSqlDatabase db = database.db();
+        LoanChoices search = circulation::initialLoanChoices(LoanList::Register, kToday);
+        search.list.searchText = u"casmurro"_s;
+        LoanChoices byTitle = circulation::initialLoanChoices(LoanList::Register, kToday);
+        byTitle.list.order = 2;
+        QCOMPARE(listed(db, search), (QList<qint64> {2, 4, 10}));
+        QCOMPARE(listed(db, byTitle), (QList<qint64> {2, 4, 10, 5, 11}));
+
+        test::OtherWorkstation other(database);
+        other.commit(u"update BIBL_LIVROS set NOME = 'Amar, verbo intransitivo' where COD_LIVRO = 11"_s);
+        other.commit(u"insert into BIBL_LOCACOES (SEQUENCIA, DATA, TIPO_AF, COD_ALUNO, NOME,"
+                     u" COD_LIVRO, DEVOLVIDO, OBSERVACAO) values (12, '2019-03-01', 'L', 12,"
+                     u" 'ANA BEATRIZ', 99, 'N', 'sem livro')"_s);
+        QCOMPARE(listed(db, search), QList<qint64>());
+        search.list.searchText = u"AMAR, V"_s;
+        QCOMPARE(listed(db, search), (QList<qint64> {2, 4, 10}));
+        search.list.searchText = u"sem livro"_s;
+        QCOMPARE(listed(db, search), (QList<qint64> {12}));
+        // A loan without its book sorts first, as the view's null title.
+        QCOMPARE(listed(db, byTitle), (QList<qint64> {12, 2, 4, 10, 5, 11}));
+        QCOMPARE(viewKeys(db, LoanList::Register, byTitle), (QList<qint64> {12, 2, 4, 10, 5, 11}));
+
+        other.commit(u"insert into BIBL_LIVROS (COD_LIVRO, ATIVO, NOME, COD_BARRAS)"
+                     u" values (99, 'S', 'Zélia', '99')"_s);
+        other.commit(u"update BIBL_LIVROS set NOME = null where COD_LIVRO = 10"_s);
+        search.list.searchText = u"ZÉL"_s;
+        QCOMPARE(listed(db, search), (QList<qint64> {12}));
+        QCOMPARE(listed(db, byTitle), (QList<qint64> {5, 11, 2, 4, 10, 12}));
+        QCOMPARE(viewKeys(db, LoanList::Register, byTitle), (QList<qint64> {5, 11, 2, 4, 10, 12}));
+        other.commit(u"delete from BIBL_LIVROS where COD_LIVRO = 99"_s);
+        QCOMPARE(listed(db, search), QList<qint64>());
     }
 
     // The grid's titles and a loan as the grid shows it, read by key.
