@@ -214,8 +214,8 @@ struct LoanRow
 // unless it is the title's), the books come from those kept in memory, and
 // the search text and the title order are applied here, as the keys
 // statement would apply them.
-std::vector<qint64> listedWithBooks(const QSqlDatabase &db, const lists::ListQueryDescription &query,
-    lists::ListChoices chosen, const LoanPeriod &period)
+std::vector<qint64> listedWithBooks(const QSqlDatabase &db,
+    const lists::ListQueryDescription &query, lists::ListChoices chosen, const LoanPeriod &period)
 {
     const QString searchText = chosen.searchText;
     chosen.searchText.clear();
@@ -255,9 +255,8 @@ std::vector<qint64> listedWithBooks(const QSqlDatabase &db, const lists::ListQue
         transaction.commit();
     }
     books->prepare(db, std::move(codes));
-    const auto bookOf = [&books](const LoanRow &row) {
-        return row.bookNull ? nullptr : books->find(row.book);
-    };
+    const auto bookOf
+        = [&books](const LoanRow &row) { return row.bookNull ? nullptr : books->find(row.book); };
 
     if (searching) {
         const lists::ContainsPattern pattern(searchText);

@@ -182,7 +182,8 @@ private Q_SLOTS:
         QCOMPARE(listed(db, byTitle), (QList<qint64> {2, 4, 10, 5, 11}));
 
         test::OtherWorkstation other(database);
-        other.commit(u"update BIBL_LIVROS set NOME = 'Amar, verbo intransitivo' where COD_LIVRO = 11"_s);
+        other.commit(
+            u"update BIBL_LIVROS set NOME = 'Amar, verbo intransitivo' where COD_LIVRO = 11"_s);
         other.commit(u"insert into BIBL_LOCACOES (SEQUENCIA, DATA, TIPO_AF, COD_ALUNO, NOME,"
                      u" COD_LIVRO, DEVOLVIDO, OBSERVACAO) values (12, '2019-03-01', 'L', 12,"
                      u" 'ANA BEATRIZ', 99, 'N', 'sem livro')"_s);
