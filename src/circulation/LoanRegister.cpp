@@ -1,7 +1,7 @@
 #include "LoanRegister.h"
 
-#include "LentBooks.h"
 #include "db/Transaction.h"
+#include "db/lists/KeptRows.h"
 #include "db/lists/TextMatch.h"
 
 #include <QColor>
@@ -197,6 +197,10 @@ LoanKeysStatement loanListStatement(LoanList list, const LoanChoices &choices)
 
 namespace {
 
+// The book's columns kept for the loan lists.
+constexpr std::size_t kTitle = 0;
+constexpr std::size_t kBarCode = 1;
+
 // A loan let through by the period and the filters, before the search and
 // the title order, which look at its book.
 struct LoanRow
@@ -231,7 +235,8 @@ std::vector<qint64> listedWithBooks(const QSqlDatabase &db,
 
     std::vector<LoanRow> rows;
     std::vector<qint64> codes;
-    const std::shared_ptr<LentBooks> books = LentBooks::shared(db);
+    const std::shared_ptr<lists::KeptRows> books = lists::KeptRows::shared(
+        db, u"BIBL_LIVROS"_s, u"COD_LIVRO"_s, {u"NOME"_s, u"COD_BARRAS"_s});
     {
         db::Transaction transaction(db);
         QSqlQuery loans = db::run(db, sql, conditions.binds);
@@ -263,12 +268,12 @@ std::vector<qint64> listedWithBooks(const QSqlDatabase &db,
         std::string text;
         std::erase_if(rows, [&](const LoanRow &row) {
             text = row.foldedBefore;
-            const LentBooks::Book *book = bookOf(row);
+            const lists::KeptRows::Row *book = bookOf(row);
             if (book)
-                text += book->foldedTitle;
+                text += (*book)[kTitle].folded;
             text += row.foldedRemark;
             if (book)
-                text += book->foldedBarCode;
+                text += (*book)[kBarCode].folded;
             text += row.foldedLateness;
             return !pattern.matches(text);
         });
@@ -278,14 +283,15 @@ std::vector<qint64> listedWithBooks(const QSqlDatabase &db,
         // first, texts by character code without their trailing blanks,
         // then the loan number.
         std::sort(rows.begin(), rows.end(), [&bookOf](const LoanRow &a, const LoanRow &b) {
-            const LentBooks::Book *x = bookOf(a);
-            const LentBooks::Book *y = bookOf(b);
-            const bool xNull = !x || x->titleNull;
-            const bool yNull = !y || y->titleNull;
+            const lists::KeptRows::Row *x = bookOf(a);
+            const lists::KeptRows::Row *y = bookOf(b);
+            const bool xNull = !x || (*x)[kTitle].null;
+            const bool yNull = !y || (*y)[kTitle].null;
             if (xNull != yNull)
                 return xNull;
             if (!xNull) {
-                const int c = lists::trimmedRight(x->title).compare(lists::trimmedRight(y->title));
+                const int c = lists::trimmedRight((*x)[kTitle].text)
+                                  .compare(lists::trimmedRight((*y)[kTitle].text));
                 if (c != 0)
                     return c < 0;
             }
