@@ -147,9 +147,7 @@ ReservationDesk::Confirmation ReservationDesk::confirm()
     const QVariant book = m_reservation.value(u"COD_LIVRO"_s);
     const QVariant holder = m_reservation.value(reader ? u"COD_ALUNO"_s : u"COD_FUNCIONARIO"_s);
     const QStringList changed = m_reservation.changedColumns();
-    const auto checks = [&](const QString &column) {
-        return isNew() || changed.contains(column);
-    };
+    const auto checks = [&](const QString &column) { return isNew() || changed.contains(column); };
 
     db::Transaction transaction(m_db);
     // A book or a holder given must be active; a reservation already stored

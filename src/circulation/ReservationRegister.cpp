@@ -57,8 +57,7 @@ LoanKeysStatement reservationListStatement(const ReservationChoices &choices)
         conditions << u"%1 = :%2"_s.arg(condition.column, condition.name);
         binds.push_back({condition.name, condition.value});
     }
-    return {u"select * from P_RELRESERVAS where "_s + conditions.join(u" and "_s)
-            + u" order by "_s
+    return {u"select * from P_RELRESERVAS where "_s + conditions.join(u" and "_s) + u" order by "_s
             + query.order.entries.at(lists::chosenOrder(query, choices.list)).columns.join(u','),
         binds};
 }
@@ -171,8 +170,8 @@ std::vector<qint64> listedReservations(const QSqlDatabase &db, const Reservation
     const auto keptReaders = lists::KeptRows::shared(db, u"ALUNO"_s, u"COD_ALUNO"_s, {u"NOME"_s});
     const auto keptEmployees
         = lists::KeptRows::shared(db, u"FUNCIONARIOS"_s, u"MATRICULA"_s, {u"NOME"_s});
-    const auto keptBooks
-        = lists::KeptRows::shared(db, u"BIBL_LIVROS"_s, u"COD_LIVRO"_s, {u"NOME"_s, u"COD_BARRAS"_s});
+    const auto keptBooks = lists::KeptRows::shared(
+        db, u"BIBL_LIVROS"_s, u"COD_LIVRO"_s, {u"NOME"_s, u"COD_BARRAS"_s});
     keptReaders->prepare(db, std::move(readers));
     keptEmployees->prepare(db, std::move(employees));
     keptBooks->prepare(db, std::move(books));
@@ -282,28 +281,28 @@ lists::ColourRule reservationColours(const QList<lists::GridColumn> &columns)
         else if (columns.at(i).title == u"Situação"_s)
             situation = i;
     }
-    return [kind, situation](
-               const QSqlRecord &row, int column) -> std::optional<lists::CellColours> {
-        const QColor blue(0, 0, 255);
-        const QColor green(0, 128, 0);
-        const QColor white(Qt::white);
-        if (column == kind) {
-            const QString code = row.value(u"TIPO_AF"_s).toString();
-            if (code == u"L"_s)
-                return lists::CellColours {blue, white};
-            if (code == u"F"_s)
-                return lists::CellColours {green, white};
-        } else if (column == situation) {
-            const QString code = row.value(u"SITUACAO"_s).toString();
-            if (code == u"A"_s)
-                return lists::CellColours {blue, white};
-            if (code == u"F"_s)
-                return lists::CellColours {green, white};
-            if (code == u"C"_s)
-                return lists::CellColours {QColor(Qt::black), QColor(255, 255, 0)};
-        }
-        return std::nullopt;
-    };
+    return
+        [kind, situation](const QSqlRecord &row, int column) -> std::optional<lists::CellColours> {
+            const QColor blue(0, 0, 255);
+            const QColor green(0, 128, 0);
+            const QColor white(Qt::white);
+            if (column == kind) {
+                const QString code = row.value(u"TIPO_AF"_s).toString();
+                if (code == u"L"_s)
+                    return lists::CellColours {blue, white};
+                if (code == u"F"_s)
+                    return lists::CellColours {green, white};
+            } else if (column == situation) {
+                const QString code = row.value(u"SITUACAO"_s).toString();
+                if (code == u"A"_s)
+                    return lists::CellColours {blue, white};
+                if (code == u"F"_s)
+                    return lists::CellColours {green, white};
+                if (code == u"C"_s)
+                    return lists::CellColours {QColor(Qt::black), QColor(255, 255, 0)};
+            }
+            return std::nullopt;
+        };
 }
 
 } // namespace livrana::circulation

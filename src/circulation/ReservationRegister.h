@@ -20,8 +20,7 @@ namespace livrana::circulation {
 inline const QString kReservationListCaption = QStringLiteral("Reserva de Livros");
 inline const QString kReservationDeletionRefused
     = QStringLiteral("A exclusão não é permitida, faça o cancelamento...");
-inline const QString kReservationListReportTitle
-    = QStringLiteral("Reservas no Acervo de Livros");
+inline const QString kReservationListReportTitle = QStringLiteral("Reservas no Acervo de Livros");
 
 // The period and the operator's choices, as on the loan lists.
 using ReservationChoices = LoanChoices;
