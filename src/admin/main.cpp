@@ -33,7 +33,8 @@ int usage()
              u"  livrana-admin create-database PASTA\n"
              u"  livrana-admin upgrade-database PASTA\n"
              u"  livrana-admin seed-demo PASTA [--titles N] [--readers N] [--employees N] "
-             u"[--loans N] [--seed N]\n"_s;
+             u"[--loans N] [--reservations N] [--seed N]\n"
+             u"    (sem --reservations, as reservas são um décimo dos empréstimos)\n"_s;
     err().flush();
     return 2;
 }
@@ -125,6 +126,8 @@ int seedDemo(const QStringList &args)
             ok = number(i, size.employees);
         else if (option == u"--loans"_s)
             ok = number(i, size.loans);
+        else if (option == u"--reservations"_s)
+            ok = number(i, size.reservations);
         else if (option == u"--seed"_s)
             ok = number(i, size.seed);
         if (!ok) {

@@ -1541,21 +1541,25 @@ public:
             if (p.loans[std::size_t(i)].returned == kNoReturn)
                 open.push_back(i);
         }
-        const qint64 fulfilled = count / 2;
+        // A loan fulfils one reservation at most, and at most half the loans
+        // fulfil one (a free loan is then drawn quickly): finished
+        // reservations beyond that are cancelled ones instead.
+        const qint64 half = count / 2;
+        const qint64 fulfilled = std::min(half, qint64(p.loans.size()) / 2);
         const qint64 waiting = open.empty() ? 0 : count / 4;
         std::vector<bool> used(p.loans.size(), false);
         const auto titleOf
             = [&](const Loan &loan) { return p.copies[std::size_t(loan.copy)].title; };
         for (qint64 i = 0; i < count; ++i) {
             Reservation res;
-            if (i < fulfilled && qint64(p.loans.size()) > fulfilled) {
+            if (i < fulfilled) {
                 int l = r.between(0, int(p.loans.size()) - 1);
                 while (used[std::size_t(l)])
                     l = (l + 1) % int(p.loans.size());
                 used[std::size_t(l)] = true;
                 const Loan &loan = p.loans[std::size_t(l)];
                 res = {loan.start - r.between(1, 15), loan.borrower, titleOf(loan), u'F', l};
-            } else if (i < fulfilled + waiting) {
+            } else if (i >= half && i < half + waiting) {
                 const Loan &loan = p.loans[std::size_t(r.pick(open))];
                 const int day = r.between(std::max(loan.start, -30), 0);
                 int borrower = borrowerFor(day, true);
@@ -2115,7 +2119,8 @@ DemoCounts seedDemo(const QSqlDatabase &db, const DemoSize &size)
     planPeople(random, plan, size.readers, size.employees);
     LoanPlanner planner(random, plan);
     planner.run(size.loans);
-    planner.planReservations(std::llround(double(size.loans) * 0.1));
+    planner.planReservations(
+        size.reservations < 0 ? std::llround(double(size.loans) * 0.1) : qint64(size.reservations));
 
     try {
         Writer(db, plan, size.seed).writeAll();

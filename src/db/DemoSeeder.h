@@ -13,6 +13,10 @@ struct DemoSize
     int readers = 100;
     int employees = 10;
     int loans = 300;
+    // Reservations: half finished by one of the loans (at most one per loan,
+    // the rest cancelled), a quarter still open on lent titles, the rest
+    // cancelled. Less than 0 means a tenth of the loans.
+    int reservations = -1;
     quint32 seed = 1;
     // The day the data is dated from: loans reach up to it. An invalid date
     // means the current date; the same seed and day always give the same rows.
