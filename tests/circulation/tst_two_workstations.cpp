@@ -6,6 +6,7 @@
 #include "CirculationFixture.h"
 #include "circulation/LoanDesk.h"
 #include "circulation/RenewalDesk.h"
+#include "circulation/ReservationDesk.h"
 #include "circulation/ReturnDesk.h"
 #include "db/Connection.h"
 #include "db/DbError.h"
@@ -26,6 +27,7 @@ using namespace Qt::StringLiterals;
 using namespace livrana;
 using circulation::LoanDesk;
 using circulation::RenewalDesk;
+using circulation::ReservationDesk;
 using circulation::ReturnDesk;
 
 namespace {
@@ -72,6 +74,7 @@ public:
         m_loan.reset();
         m_return.reset();
         m_renewal.reset();
+        m_reservation.reset();
         db::closeConnection(m_connection);
     }
     Workstation(const Workstation &) = delete;
@@ -90,7 +93,7 @@ public:
     }
 
 private:
-    enum class Operation { None, Lend, Return, Renew };
+    enum class Operation { None, Lend, Return, Renew, Reservation };
 
     QString run(const QStringList &words)
     {
@@ -126,6 +129,24 @@ private:
             m_renewal = std::make_unique<RenewalDesk>(db());
             return m_renewal->open(words.value(1).toInt(), kToday) ? u"ready"_s : u"not-ready"_s;
         }
+        if (command == u"reservation"_s) {
+            // "reservation CODE SITUATION DAYS": the stored reservation
+            // finished or cancelled by hand, dated DAYS before today.
+            m_operation = Operation::Reservation;
+            m_reservation = std::make_unique<ReservationDesk>(db());
+            if (!m_reservation->open(words.value(1).toLongLong()))
+                return u"not-ready"_s;
+            m_reservation->record().setValue(u"SITUACAO"_s, words.value(2));
+            m_reservation->record().setValue(u"DATA"_s, kToday.addDays(-words.value(3).toInt()));
+            return u"ready"_s;
+        }
+        if (command == u"reservation-shown"_s) {
+            // What the reservation screen shows now: "SITUATION DATE".
+            if (!m_reservation)
+                return u"error no reservation"_s;
+            return m_reservation->record().value(u"SITUACAO"_s).toString() + u' '
+                + m_reservation->record().value(u"DATA"_s).toDate().toString(Qt::ISODate);
+        }
         if (command == u"go"_s) {
             QThread::usleep(words.value(1).toULong());
             return confirm();
@@ -148,6 +169,12 @@ private:
             return reply(m_return->confirm());
         case Operation::Renew:
             return reply(m_renewal->confirm());
+        case Operation::Reservation: {
+            const ReservationDesk::Confirmation confirmation = m_reservation->confirm();
+            if (confirmation.problem)
+                return u"refused "_s + confirmation.problem->text;
+            return u"saved "_s + QString::number(confirmation.number);
+        }
         case Operation::None:
             break;
         }
@@ -206,6 +233,7 @@ private:
     std::unique_ptr<LoanDesk> m_loan;
     std::unique_ptr<ReturnDesk> m_return;
     std::unique_ptr<RenewalDesk> m_renewal;
+    std::unique_ptr<ReservationDesk> m_reservation;
 };
 
 // The second workstation's process: commands on stdin, replies on stdout.
@@ -548,6 +576,84 @@ private Q_SLOTS:
                 return;
             QVERIFY(returnHere(loan));
         }
+    }
+
+    // Both workstations open the same open reservation, one finishes it and
+    // the other cancels it (each also changing its date), and both confirm:
+    // one after the other in either order, and at the same time. Exactly one
+    // is saved; the other is refused as changed elsewhere, stores nothing
+    // and shows the stored reservation again.
+    void reservationFinishedAndCancelledAtOnce()
+    {
+        enum Order { HereFirst, OtherFirst, AtOnce };
+        const QString changed = u"refused "_s + db::kRecordChangedElsewhere;
+        const int reservations = test::scalarOf(db(), u"select count(*) from RESERVA"_s).toInt();
+        int code = 1000;
+        int winsHere = 0;
+        for (int round = 0; round < 150; ++round) {
+            const Order order = Order(round % 3);
+            ++code;
+            test::insertRows(db(), u"RESERVA"_s,
+                {QVariantMap {{u"COD_RESERVA"_s, code}, {u"DATA"_s, kToday.addDays(-1)},
+                    {u"TIPO_AF"_s, u"L"_s}, {u"COD_ALUNO"_s, kReaderA}, {u"COD_FUNCIONARIO"_s, 0},
+                    {u"COD_LIVRO"_s, kLoanBook}, {u"SITUACAO"_s, u"A"_s}, {u"SEQ_LOCACAO"_s, 0}}});
+            // Which side finishes alternates every three rounds, so that
+            // each order meets both assignments; the dates tell them apart.
+            const bool finishHere = round / 3 % 2 == 0;
+            const QString situationHere = finishHere ? u"F"_s : u"C"_s;
+            const QString situationOther = finishHere ? u"C"_s : u"F"_s;
+            QCOMPARE(
+                m_other->ask(u"reservation %1 %2 3"_s.arg(code).arg(situationOther)), u"ready"_s);
+            QCOMPARE(
+                m_here->handle(u"reservation %1 %2 2"_s.arg(code).arg(situationHere)), u"ready"_s);
+
+            QString here;
+            QString other;
+            switch (order) {
+            case HereFirst:
+                here = m_here->handle(u"go"_s);
+                other = m_other->ask(u"go"_s);
+                break;
+            case OtherFirst:
+                other = m_other->ask(u"go"_s);
+                here = m_here->handle(u"go"_s);
+                break;
+            case AtOnce:
+                std::tie(here, other) = race();
+                break;
+            }
+            const bool hereWon = savedKey(here) == code;
+            QVERIFY2(hereWon != (savedKey(other) == code),
+                qPrintable(u"round %1: %2 / %3"_s.arg(round).arg(here, other)));
+            if (order != AtOnce)
+                QCOMPARE(hereWon, order == HereFirst);
+            QCOMPARE(hereWon ? other : here, changed);
+            winsHere += hereWon ? 1 : 0;
+
+            const QSqlRecord row = test::rowOf(db(),
+                u"select SITUACAO, DATA, TIPO_AF, COD_ALUNO, COD_FUNCIONARIO, COD_LIVRO, "
+                u"SEQ_LOCACAO from RESERVA where COD_RESERVA = :R"_s,
+                {{u"R"_s, code}});
+            const QString winner = hereWon ? situationHere : situationOther;
+            const QDate winnersDate = kToday.addDays(hereWon ? -2 : -3);
+            QCOMPARE(row.value(u"SITUACAO"_s).toString(), winner);
+            QCOMPARE(row.value(u"DATA"_s).toDate(), winnersDate);
+            QCOMPARE(row.value(u"TIPO_AF"_s).toString(), u"L"_s);
+            QCOMPARE(row.value(u"COD_ALUNO"_s).toInt(), kReaderA);
+            QCOMPARE(row.value(u"COD_FUNCIONARIO"_s).toInt(), 0);
+            QCOMPARE(row.value(u"COD_LIVRO"_s).toInt(), kLoanBook);
+            QCOMPARE(row.value(u"SEQ_LOCACAO"_s).toInt(), 0);
+            QCOMPARE(test::scalarOf(db(), u"select count(*) from RESERVA"_s).toInt(),
+                reservations + round + 1);
+            // The refused screen reads the reservation again.
+            const QString shown = winner + u' ' + winnersDate.toString(Qt::ISODate);
+            QCOMPARE(hereWon ? m_other->ask(u"reservation-shown"_s)
+                             : m_here->handle(u"reservation-shown"_s),
+                shown);
+            if (QTest::currentTestFailed())
+                return;
+        }
+        qInfo("reservations saved here: %d of 150", winsHere);
     }
 
     // One workstation opens the loan and renewal screens while the other has
