@@ -8,6 +8,7 @@
 #include "db/DemoSeeder.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QStringList>
@@ -17,6 +18,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <map>
+#include <memory>
 #include <vector>
 
 namespace livrana::bench {
@@ -52,6 +54,7 @@ public:
     }
 
     int value(const QString &name) const { return int(m_values.at(name)); }
+    bool has(const QString &name) const { return m_values.contains(name); }
 
 private:
     std::map<QString, qint64> m_values;
@@ -116,6 +119,80 @@ private:
     QString m_connection;
     QString m_path;
 };
+
+// "--name TEXT" taken out of the arguments (before Options reads them); empty
+// when it is not given.
+inline QString takeTextOption(QStringList &arguments, const QString &name)
+{
+    for (qsizetype i = 1; i + 1 < arguments.size(); ++i) {
+        if (arguments.at(i) == name) {
+            const QString value = arguments.at(i + 1);
+            arguments.remove(i, 2);
+            return value;
+        }
+    }
+    return {};
+}
+
+// The database a benchmark runs on, open under `connection`: a new one in a
+// temporary folder, or, given a folder, the one kept there: created on the
+// first run and reused as it is afterwards (seeding a large one takes
+// minutes).
+class BenchDatabase
+{
+public:
+    BenchDatabase(const QString &connection, const QString &keep)
+        : m_connection(connection)
+    {
+        if (keep.isEmpty()) {
+            m_scratch = std::make_unique<ScratchDatabase>(connection);
+            return;
+        }
+        const QString path = QDir(keep).filePath(QString::fromLatin1(db::kDatabaseFileName));
+        QString error;
+        m_new = !QFile::exists(path);
+        if (m_new && (!QDir().mkpath(keep) || !db::createDatabaseInFolder(keep, &error)))
+            qFatal("Could not create a database: %s", qPrintable(error));
+        QString reason;
+        if (!db::openConnection(connection, db::targetFor(QString(), path), &reason))
+            qFatal("Could not open %s: %s", qPrintable(path), qPrintable(reason));
+    }
+    ~BenchDatabase()
+    {
+        if (!m_scratch)
+            db::closeConnection(m_connection);
+    }
+    BenchDatabase(const BenchDatabase &) = delete;
+    BenchDatabase &operator=(const BenchDatabase &) = delete;
+
+    QSqlDatabase db() const { return QSqlDatabase::database(m_connection, false); }
+    // True when it holds no data yet: a temporary one, or a kept one just
+    // created.
+    bool isNew() const { return m_new; }
+
+private:
+    QString m_connection;
+    std::unique_ptr<ScratchDatabase> m_scratch;
+    bool m_new = true;
+};
+
+// The demonstration data the options ask for (titles, readers, employees,
+// loans, reservations, seed; those not offered keep their defaults).
+inline db::DemoSize demoSize(const Options &options)
+{
+    db::DemoSize size;
+    const auto take = [&](const QString &name, auto &field) {
+        if (options.has(name))
+            field = static_cast<std::remove_reference_t<decltype(field)>>(options.value(name));
+    };
+    take(u"titles"_s, size.titles);
+    take(u"readers"_s, size.readers);
+    take(u"employees"_s, size.employees);
+    take(u"loans"_s, size.loans);
+    take(u"reservations"_s, size.reservations);
+    take(u"seed"_s, size.seed);
+    return size;
+}
 
 inline QString describe(const db::DemoCounts &c)
 {
