@@ -7,6 +7,8 @@
 #include <QHash>
 #include <QStringList>
 
+#include <functional>
+
 using namespace Qt::StringLiterals;
 
 namespace livrana::reports {
@@ -49,32 +51,69 @@ ReportTemplate loanListTemplate()
     return report;
 }
 
-QList<Row> loanListRows(const QSqlDatabase &db, const std::vector<qint64> &loans)
+namespace {
+
+// The rows of `view` with these keys, in their order; `adjust` prepares a row
+// for printing. Rows gone meanwhile are left out.
+QList<Row> rowsByKey(const QSqlDatabase &db, const QString &view, const QString &key,
+    const std::vector<qint64> &keys, const std::function<void(Row &)> &adjust = {})
 {
     QList<Row> rows;
-    rows.reserve(qsizetype(loans.size()));
-    for (std::size_t first = 0; first < loans.size(); first += kKeysPerRead) {
-        const std::size_t last = std::min(loans.size(), first + kKeysPerRead);
-        QStringList keys;
+    rows.reserve(qsizetype(keys.size()));
+    for (std::size_t first = 0; first < keys.size(); first += kKeysPerRead) {
+        const std::size_t last = std::min(keys.size(), first + kKeysPerRead);
+        QStringList listed;
         for (std::size_t i = first; i < last; ++i)
-            keys << QString::number(loans[i]);
+            listed << QString::number(keys[i]);
         QHash<qint64, Row> read;
         for (Row &row : readRows(db,
-                 u"select T.* from P_CHAVES(:LISTA) K"
-                 u" left join P_RELLOCACOES T on T.SEQUENCIA = K.CHAVE_LISTA"_s,
-                 {{u"LISTA"_s, keys.join(u',')}})) {
-            if (row.value(u"SEQUENCIA"_s).isNull())
-                continue; // a loan gone meanwhile
-            row.insert(u"COD_EXEMPLAR"_s, lists::formatCell(row.value(u"COD_EXEMPLAR"_s), u"00"_s));
-            read.insert(row.value(u"SEQUENCIA"_s).toLongLong(), row);
+                 u"select T.* from P_CHAVES(:LISTA) K left join %1 T on T.%2 = K.CHAVE_LISTA"_s.arg(
+                     view, key),
+                 {{u"LISTA"_s, listed.join(u',')}})) {
+            if (row.value(key).isNull())
+                continue;
+            if (adjust)
+                adjust(row);
+            read.insert(row.value(key).toLongLong(), row);
         }
         for (std::size_t i = first; i < last; ++i) {
-            const auto at = read.constFind(loans[i]);
+            const auto at = read.constFind(keys[i]);
             if (at != read.cend())
                 rows.append(*at);
         }
     }
     return rows;
+}
+
+} // namespace
+
+QList<Row> loanListRows(const QSqlDatabase &db, const std::vector<qint64> &loans)
+{
+    return rowsByKey(db, u"P_RELLOCACOES"_s, u"SEQUENCIA"_s, loans, [](Row &row) {
+        row.insert(u"COD_EXEMPLAR"_s, lists::formatCell(row.value(u"COD_EXEMPLAR"_s), u"00"_s));
+    });
+}
+
+ReportTemplate reservationListTemplate()
+{
+    // The first column, "Reserva", prints the reservation's number.
+    return listTemplate(u"Reservas no Acervo de Livros"_s, QPageLayout::Portrait,
+        {
+            {u"Reserva"_s, u"COD_RESERVA"_s, 0, 12, kCentre},
+            {u"Data"_s, u"DATA"_s, 12.4, 13, kCentre},
+            {u"Situação"_s, u"SIT_DES"_s, 25.8, 13, kCentre},
+            {u"Nome"_s, u"NOME"_s, 39.2, 53, kLeft, true},
+            {u"Código"_s, u"COD_LIVRO"_s, 93, 11, kCentre},
+            {u"Título"_s, u"TITULO"_s, 105, 53, kLeft, true},
+            {u"Telefone"_s, u"TELEFONE"_s, 159.3, 15, kRight},
+            {u"Celular"_s, u"CELULAR"_s, 174.4, 15, kRight},
+        },
+        39.2, 53);
+}
+
+QList<Row> reservationListRows(const QSqlDatabase &db, const std::vector<qint64> &reservations)
+{
+    return rowsByKey(db, u"P_RELRESERVAS"_s, u"COD_RESERVA"_s, reservations);
 }
 
 } // namespace livrana::reports

@@ -18,4 +18,13 @@ ReportTemplate loanListTemplate();
 // DbError.
 QList<Row> loanListRows(const QSqlDatabase &db, const std::vector<qint64> &loans);
 
+// The reservation list ("Reservas no Acervo de Livros", A4 portrait):
+// number, date, situation, holder, book code and title, phones; the row count
+// under "Nome".
+ReportTemplate reservationListTemplate();
+
+// The rows of the reservations listed, read by number from P_RELRESERVAS, in
+// the order of `reservations`. Throws DbError.
+QList<Row> reservationListRows(const QSqlDatabase &db, const std::vector<qint64> &reservations);
+
 } // namespace livrana::reports

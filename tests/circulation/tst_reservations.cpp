@@ -1,4 +1,4 @@
-#include "CirculationFixture.h"
+#include "ReservationFixture.h"
 #include "TestDatabase.h"
 #include "circulation/LoanDesk.h"
 #include "circulation/ReservationDesk.h"
@@ -14,52 +14,8 @@ using circulation::ReservationDesk;
 
 namespace {
 
-const QDate kToday(2019, 3, 15);
-
-struct Reserved
-{
-    int code;
-    QDate date;
-    QString kind;
-    int holder;
-    QVariant book;
-    QString situation;
-};
-
-// Books 10 "Vidas Secas", 11 "Dom Casmurro", 12 without a title; readers 12
-// "ANA", 13 "ÁLVARO D'ÁVILA" (sorts after the others by character code), 14
-// with a name of 60 characters; employee 3 "CARLOS". Reservations around the
-// default period (01/03/2018 to 15/03/2019) in every situation, one of a
-// book that is gone.
-void listFixture(const QSqlDatabase &db)
-{
-    test::addBook(db, 10, {{u"NOME"_s, u"Vidas Secas"_s}});
-    test::addBook(db, 11, {{u"NOME"_s, u"Dom Casmurro"_s}});
-    test::addBook(db, 12, {{u"NOME"_s, QVariant()}});
-    test::addReader(db, 12, u"ANA"_s);
-    test::addReader(db, 13, u"ÁLVARO D'ÁVILA"_s);
-    test::addReader(db, 14, u"BEATRIZ "_s + QString(46, u'X') + u"FIM"_s);
-    test::addEmployee(db, 3, u"CARLOS"_s);
-    const QList<Reserved> reservations = {
-        {1, QDate(2018, 2, 28), u"L"_s, 12, 10, u"A"_s},
-        {2, QDate(2018, 3, 1), u"L"_s, 13, 11, u"A"_s},
-        {3, QDate(2018, 6, 1), u"F"_s, 3, 10, u"F"_s},
-        {4, QDate(2018, 6, 1), u"L"_s, 12, 11, u"C"_s},
-        {5, QDate(2019, 3, 15), u"L"_s, 14, 12, u"A"_s},
-        {6, QDate(2019, 3, 16), u"L"_s, 12, 10, u"A"_s},
-        {7, QDate(2019, 1, 2), u"F"_s, 3, 99, u"A"_s},
-        {8, QDate(2018, 6, 1), u"L"_s, 12, 10, u"A"_s},
-    };
-    QList<QVariantMap> rows;
-    for (const Reserved &r : reservations) {
-        const bool reader = r.kind == u"L"_s;
-        rows << QVariantMap {{u"COD_RESERVA"_s, r.code}, {u"DATA"_s, r.date},
-            {u"TIPO_AF"_s, r.kind}, {u"COD_ALUNO"_s, reader ? r.holder : 0},
-            {u"COD_FUNCIONARIO"_s, reader ? 0 : r.holder}, {u"COD_LIVRO"_s, r.book},
-            {u"SITUACAO"_s, r.situation}};
-    }
-    test::insertRows(db, u"RESERVA"_s, rows);
-}
+using test::kToday;
+using test::reservationListFixture;
 
 QList<qint64> listed(const QSqlDatabase &db, const ReservationChoices &choices)
 {
@@ -149,13 +105,13 @@ private Q_SLOTS:
         QTest::newRow("Finalizada") << from << 2 << 0 << u""_s << 0 << QList<qint64> {3};
         QTest::newRow("Cancelada") << from << 3 << 0 << u""_s << 0 << QList<qint64> {4};
         QTest::newRow("Funcionários") << from << 0 << 2 << u""_s << 0 << QList<qint64> {3, 7};
-        QTest::newRow("Leitores, open")
-            << from << 1 << 1 << u""_s << 0 << QList<qint64> {2, 5, 8};
+        QTest::newRow("Leitores, open") << from << 1 << 1 << u""_s << 0 << QList<qint64> {2, 5, 8};
         QTest::newRow("a shorter period")
             << QDate(2019, 1, 1) << 0 << 0 << u""_s << 0 << QList<qint64> {5, 7};
         QTest::newRow("holder, accents and quote")
             << from << 0 << 0 << u"d'ávila"_s << 0 << QList<qint64> {2};
-        QTest::newRow("employee's name") << from << 0 << 0 << u"carlos"_s << 0 << QList<qint64> {3, 7};
+        QTest::newRow("employee's name")
+            << from << 0 << 0 << u"carlos"_s << 0 << QList<qint64> {3, 7};
         QTest::newRow("title") << from << 0 << 0 << u"casmurro"_s << 0 << QList<qint64> {2, 4};
         QTest::newRow("number") << from << 0 << 0 << u"7"_s << 0 << QList<qint64> {7};
         QTest::newRow("situation") << from << 0 << 0 << u"cancel"_s << 0 << QList<qint64> {4};
@@ -163,12 +119,15 @@ private Q_SLOTS:
             << from << 0 << 0 << u"XFIM"_s << 0 << QList<qint64> {};
         QTest::newRow("across name and number")
             << from << 0 << 0 << u"ana8vidas"_s << 0 << QList<qint64> {8};
-        QTest::newRow("LIKE's _ and %") << from << 0 << 0 << u"d_m%ro"_s << 0 << QList<qint64> {2, 4};
+        QTest::newRow("LIKE's _ and %")
+            << from << 0 << 0 << u"d_m%ro"_s << 0 << QList<qint64> {2, 4};
         QTest::newRow("nothing") << from << 0 << 0 << u"zzzz"_s << 0 << QList<qint64> {};
-        QTest::newRow("Nome/Data") << from << 0 << 0 << u""_s << 1 << QList<qint64> {4, 8, 5, 3, 7, 2};
+        QTest::newRow("Nome/Data")
+            << from << 0 << 0 << u""_s << 1 << QList<qint64> {4, 8, 5, 3, 7, 2};
         QTest::newRow("Titulo/Data: no title, no book first")
             << from << 0 << 0 << u""_s << 2 << QList<qint64> {7, 5, 2, 4, 3, 8};
-        QTest::newRow("Data/Titulo") << from << 0 << 0 << u""_s << 3 << QList<qint64> {2, 4, 3, 8, 7, 5};
+        QTest::newRow("Data/Titulo")
+            << from << 0 << 0 << u""_s << 3 << QList<qint64> {2, 4, 3, 8, 7, 5};
     }
 
     void listedReservations()
@@ -180,7 +139,7 @@ private Q_SLOTS:
         QFETCH(int, order);
         QFETCH(QList<qint64>, reservations);
         test::TestDatabase database;
-        listFixture(database.db());
+        reservationListFixture(database.db());
         ReservationChoices choices = circulation::initialReservationChoices(kToday);
         choices.period.from = from;
         choices.list.filters = {situation, kind};
@@ -196,7 +155,7 @@ private Q_SLOTS:
     {
         test::TestDatabase database;
         const QSqlDatabase db = database.db();
-        listFixture(db);
+        reservationListFixture(db);
         ReservationChoices choices = circulation::initialReservationChoices(kToday);
         choices.list.filters = {0, 0};
         choices.list.order = 1;
@@ -207,7 +166,8 @@ private Q_SLOTS:
         test::OtherWorkstation other(database);
         other.commit(u"update ALUNO set NOME = 'ZULEICA' where COD_ALUNO = 12"_s);
         other.commit(u"update BIBL_LIVROS set NOME = 'Vidas' where COD_LIVRO = 11"_s);
-        other.commit(u"insert into BIBL_LIVROS (COD_LIVRO, ATIVO, NOME) values (99, 'S', 'Avidas')"_s);
+        other.commit(
+            u"insert into BIBL_LIVROS (COD_LIVRO, ATIVO, NOME) values (99, 'S', 'Avidas')"_s);
         QCOMPARE(listed(db, choices), (QList<qint64> {3, 7, 4, 8, 2}));
         QCOMPARE(viewKeys(db, choices), (QList<qint64> {3, 7, 4, 8, 2}));
         choices.list.searchText.clear();
@@ -227,8 +187,8 @@ private Q_SLOTS:
         QTest::newRow("reader") << u"Tp"_s << u"L"_s << u"A"_s << blue << QColor(Qt::white);
         QTest::newRow("employee") << u"Tp"_s << u"F"_s << u"A"_s << green << QColor(Qt::white);
         QTest::newRow("open") << u"Situação"_s << u"F"_s << u"A"_s << blue << QColor(Qt::white);
-        QTest::newRow("finished")
-            << u"Situação"_s << u"L"_s << u"F"_s << green << QColor(Qt::white);
+        QTest::newRow("finished") << u"Situação"_s << u"L"_s << u"F"_s << green
+                                  << QColor(Qt::white);
         QTest::newRow("cancelled")
             << u"Situação"_s << u"L"_s << u"C"_s << QColor(Qt::black) << QColor(255, 255, 0);
         QTest::newRow("other column") << u"Título"_s << u"L"_s << u"C"_s << QColor() << QColor();
@@ -307,10 +267,10 @@ private Q_SLOTS:
         QTest::addColumn<int>("holder");
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("field");
-        QTest::newRow("inactive book") << u"L"_s << 21 << 12
-                                       << u"Código do Livro não informado !!!"_s << u"GCodLivro"_s;
-        QTest::newRow("unknown book") << u"L"_s << 77 << 12
-                                      << u"Código do Livro não informado !!!"_s << u"GCodLivro"_s;
+        QTest::newRow("inactive book")
+            << u"L"_s << 21 << 12 << u"Código do Livro não informado !!!"_s << u"GCodLivro"_s;
+        QTest::newRow("unknown book")
+            << u"L"_s << 77 << 12 << u"Código do Livro não informado !!!"_s << u"GCodLivro"_s;
         QTest::newRow("inactive reader")
             << u"L"_s << 20 << 15 << u"Leitor não encontrado!!!"_s << u"GLeitor"_s;
         QTest::newRow("unknown reader")
@@ -381,8 +341,8 @@ private Q_SLOTS:
         QCOMPARE(stored(db, 1), u"L 12/0 livro 20 C 02/01/2019"_s);
         QCOMPARE(stored(db, 2), u"L 13/0 livro 20 A 03/01/2019"_s);
         QCOMPARE(stored(db, 3), u"L 12/0 livro 20 F 04/01/2019"_s);
-        QCOMPARE(test::scalarOf(db, u"select SEQ_LOCACAO from RESERVA where COD_RESERVA = 3"_s)
-                     .toInt(),
+        QCOMPARE(
+            test::scalarOf(db, u"select SEQ_LOCACAO from RESERVA where COD_RESERVA = 3"_s).toInt(),
             loan.loanNumber);
     }
 
