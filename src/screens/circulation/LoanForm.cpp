@@ -1,70 +1,13 @@
 #include "LoanForm.h"
 
-#include "db/DbError.h"
-#include "db/RecordWriter.h"
-#include "db/lists/ListColumns.h"
-#include "screens/DateField.h"
-#include "screens/EnterNavigation.h"
-#include "screens/MessageService.h"
-#include "screens/reports/ReportPreview.h"
-
-#include <QComboBox>
-#include <QFocusEvent>
-#include <QFontDatabase>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QLabel>
-#include <QLineEdit>
-#include <QPlainTextEdit>
-#include <QPushButton>
-#include <QRegularExpressionValidator>
-#include <QStyle>
-#include <QTimer>
-#include <QToolButton>
 
 using namespace Qt::StringLiterals;
 
 namespace livrana::circulation {
 
 namespace {
-
-QLineEdit *numberEdit(QWidget *parent, const QString &name, int digits)
-{
-    auto *edit = new QLineEdit(parent);
-    edit->setObjectName(name);
-    // Book codes take bar codes too: up to 13 digits, a sign typed by mistake
-    // is read as 0.
-    edit->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(u"-?\\d{0,%1}"_s.arg(digits)), edit));
-    edit->setMaximumWidth(edit->fontMetrics().horizontalAdvance(u'0') * (digits + 2) + 12);
-    return edit;
-}
-
-QToolButton *pictureButton(QWidget *parent, const QString &name)
-{
-    auto *button = new QToolButton(parent);
-    button->setObjectName(name);
-    button->setIcon(parent->style()->standardIcon(QStyle::SP_FileDialogContentsView));
-    button->setFocusPolicy(Qt::TabFocus);
-    return button;
-}
-
-QComboBox *choice(
-    QWidget *parent, const QString &name, const QList<std::pair<QString, QString>> &entries)
-{
-    auto *combo = new QComboBox(parent);
-    combo->setObjectName(name);
-    for (const auto &[shown, stored] : entries)
-        combo->addItem(shown, stored);
-    return combo;
-}
-
-screens::DateField *dateField(QWidget *parent, const QString &name)
-{
-    auto *date = new screens::DateField(parent);
-    date->setObjectName(name);
-    return date;
-}
 
 QLabel *notice(QWidget *parent, const QString &name, const QColor &background)
 {
@@ -86,46 +29,34 @@ QLabel *notice(QWidget *parent, const QString &name, const QColor &background)
 } // namespace
 
 LoanForm::LoanForm(const access::SessionContext &context, const QString &caption, QWidget *parent)
-    : QDialog(parent)
-    , m_context(context)
-    , m_db(context.database())
+    : EntryForm(context, caption, parent)
 {
-    setWindowTitle(caption);
     resize(550, 443);
 
     LCod = new QLabel(u"Sequencia"_s, this);
     LCod->setObjectName(u"LCod"_s);
-    GCod = numberEdit(this, u"GCod"_s, 9);
-    GDta = dateField(this, u"GDta"_s);
-    GCodLivro = numberEdit(this, u"GCodLivro"_s, 13);
-    BLivr = pictureButton(this, u"BLivr"_s);
+    GCod = numberEdit(u"GCod"_s, 9);
+    GDta = dateField(u"GDta"_s);
+    GCodLivro = numberEdit(u"GCodLivro"_s, 13);
+    BLivr = pictureButton(u"BLivr"_s);
     BLivr->setToolTip(u"Localiza Livro/DVDs"_s);
     GCodEx = new QComboBox(this);
     GCodEx->setObjectName(u"GCodEx"_s);
     GCodEx->setMinimumContentsLength(18);
-    GLivro = new QPlainTextEdit(this);
-    GLivro->setObjectName(u"GLivro"_s);
-    GLivro->setReadOnly(true);
-    GLivro->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    GLivro->setLineWrapMode(QPlainTextEdit::NoWrap);
-    GLivro->setFocusPolicy(Qt::NoFocus);
-    QFont fixed(u"Courier New"_s, 8);
-    fixed.setStyleHint(QFont::TypeWriter);
-    fixed.setFixedPitch(true);
-    GLivro->setFont(fixed);
-    GTipo = choice(this, u"GTipo"_s, {{u"Leitores"_s, u"L"_s}, {u"Funcionários"_s, u"F"_s}});
+    GLivro = summaryBox(u"GLivro"_s);
+    GTipo = choice(u"GTipo"_s, {{u"Leitores"_s, u"L"_s}, {u"Funcionários"_s, u"F"_s}});
     LLeitor = new QLabel(u"Cód.Leitor"_s, this);
     LLeitor->setObjectName(u"LLeitor"_s);
-    GLeitor = numberEdit(this, u"GLeitor"_s, 9);
-    BLeitor = pictureButton(this, u"BLeitor"_s);
-    GFunc = numberEdit(this, u"GFunc"_s, 9);
-    BFunc = pictureButton(this, u"BFunc"_s);
+    GLeitor = numberEdit(u"GLeitor"_s, 9);
+    BLeitor = pictureButton(u"BLeitor"_s);
+    GFunc = numberEdit(u"GFunc"_s, 9);
+    BFunc = pictureButton(u"BFunc"_s);
     GNom = new QLineEdit(this);
     GNom->setObjectName(u"GNom"_s);
-    GDtRetirada = dateField(this, u"GDtRetirada"_s);
-    GDtDevol = dateField(this, u"GDtDevol"_s);
-    GDtRetorno = dateField(this, u"GDtRetorno"_s);
-    GDevolv = choice(this, u"GDevolv"_s, {{u"Sim"_s, u"S"_s}, {u"Não"_s, u"N"_s}});
+    GDtRetirada = dateField(u"GDtRetirada"_s);
+    GDtDevol = dateField(u"GDtDevol"_s);
+    GDtRetorno = dateField(u"GDtRetorno"_s);
+    GDevolv = choice(u"GDevolv"_s, {{u"Sim"_s, u"S"_s}, {u"Não"_s, u"N"_s}});
     GObs = new QLineEdit(this);
     GObs->setObjectName(u"GObs"_s);
     GObs->setMaxLength(100);
@@ -172,68 +103,16 @@ LoanForm::LoanForm(const access::SessionContext &context, const QString &caption
     grid->setRowStretch(2, 1);
     grid->setColumnStretch(1, 1);
 
-    m_bindings = {{u"SEQUENCIA"_s, GCod, {}}, {u"DATA"_s, GDta, {}},
-        {u"COD_LIVRO"_s, GCodLivro, {}}, {u"COD_EXEMPLAR"_s, GCodEx, {}}, {u"TIPO_AF"_s, GTipo, {}},
-        {u"COD_ALUNO"_s, GLeitor, u"00000000"_s}, {u"COD_FUNCIONARIO"_s, GFunc, u"00000"_s},
-        {u"NOME"_s, GNom, {}}, {u"DT_RETIRADA"_s, GDtRetirada, {}},
-        {u"DT_DEVOLUCAO"_s, GDtDevol, {}}, {u"DT_RETORNO"_s, GDtRetorno, {}},
-        {u"DEVOLVIDO"_s, GDevolv, {}}, {u"OBSERVACAO"_s, GObs, {}}};
+    const QList<std::tuple<QString, QWidget *, QString>> bindings {{u"SEQUENCIA"_s, GCod, {}},
+        {u"DATA"_s, GDta, {}}, {u"COD_LIVRO"_s, GCodLivro, {}}, {u"COD_EXEMPLAR"_s, GCodEx, {}},
+        {u"TIPO_AF"_s, GTipo, {}}, {u"COD_ALUNO"_s, GLeitor, u"00000000"_s},
+        {u"COD_FUNCIONARIO"_s, GFunc, u"00000"_s}, {u"NOME"_s, GNom, {}},
+        {u"DT_RETIRADA"_s, GDtRetirada, {}}, {u"DT_DEVOLUCAO"_s, GDtDevol, {}},
+        {u"DT_RETORNO"_s, GDtRetorno, {}}, {u"DEVOLVIDO"_s, GDevolv, {}},
+        {u"OBSERVACAO"_s, GObs, {}}};
+    for (const auto &[column, field, format] : bindings)
+        bind(column, field, format);
     LCod->installEventFilter(this);
-}
-
-void LoanForm::showLoan(const db::RecordWriter &loan)
-{
-    for (const Binding &binding : std::as_const(m_bindings)) {
-        const QVariant value = loan.value(binding.column);
-        if (auto *edit = qobject_cast<QLineEdit *>(binding.field)) {
-            const QString text = lists::formatCell(value, binding.format);
-            // A field already showing its value keeps the operator's cursor.
-            if (edit->text() != text)
-                edit->setText(text);
-        } else if (auto *date = qobject_cast<screens::DateField *>(binding.field)) {
-            if (date->date() != value.toDate() || date->isEmpty() != value.isNull())
-                date->setDate(value.toDate());
-        } else if (binding.field == GCodEx) {
-            const int index = GCodEx->findData(value.isNull() ? -1 : value.toInt());
-            QSignalBlocker quiet(GCodEx);
-            GCodEx->setCurrentIndex(index);
-        } else if (auto *combo = qobject_cast<QComboBox *>(binding.field)) {
-            QSignalBlocker quiet(combo);
-            combo->setCurrentIndex(combo->findData(value.toString()));
-        }
-    }
-}
-
-void LoanForm::storeField(QWidget *field, db::RecordWriter &loan) const
-{
-    for (const Binding &binding : m_bindings) {
-        if (binding.field != field)
-            continue;
-        if (auto *edit = qobject_cast<QLineEdit *>(field)) {
-            if (loan.columnType(binding.column) == QMetaType::QString) {
-                loan.setValue(binding.column, edit->text());
-            } else {
-                bool ok = false;
-                const qlonglong number = edit->text().trimmed().toLongLong(&ok);
-                // A number too big for the column is no code at all.
-                loan.setValue(binding.column,
-                    ok && number <= std::numeric_limits<qint32>::max() ? QVariant(number)
-                                                                       : QVariant(0));
-            }
-        } else if (auto *date = qobject_cast<screens::DateField *>(field)) {
-            loan.setValue(binding.column, date->date());
-        } else if (auto *combo = qobject_cast<QComboBox *>(field)) {
-            if (combo->currentIndex() >= 0)
-                loan.setValue(binding.column, combo->currentData());
-        }
-    }
-}
-
-void LoanForm::storeEnabledFields(db::RecordWriter &loan) const
-{
-    for (const Binding &binding : m_bindings)
-        if (binding.field->isEnabled())
-            storeField(binding.field, loan);
 }
 
 void LoanForm::showBook(const PickedBook &book)
@@ -246,17 +125,6 @@ void LoanForm::showBook(const PickedBook &book)
     GCodEx->setCurrentIndex(book.selected);
 }
 
-void LoanForm::showBorrowerFields(const BorrowerFields &fields)
-{
-    LLeitor->setText(fields.label);
-    for (const QString &name : fields.hidden)
-        if (auto *widget = findChild<QWidget *>(name))
-            widget->hide();
-    for (const QString &name : fields.shown)
-        if (auto *widget = findChild<QWidget *>(name))
-            widget->show();
-}
-
 void LoanForm::enableOnly(const QList<QWidget *> &editable)
 {
     const QList<QWidget *> fields {GCod, GDta, GCodLivro, BLivr, GCodEx, GLivro, GTipo, GLeitor,
@@ -265,85 +133,12 @@ void LoanForm::enableOnly(const QList<QWidget *> &editable)
         field->setEnabled(editable.contains(field));
 }
 
-QWidget *LoanForm::focusTarget(QWidget *field) const
-{
-    if (auto *date = qobject_cast<screens::DateField *>(field))
-        return date->editor();
-    return field;
-}
-
-void LoanForm::setEnterOrder(const QList<QWidget *> &order)
-{
-    QList<QWidget *> targets;
-    for (QWidget *field : order)
-        targets << focusTarget(field);
-    new screens::EnterNavigation(this, targets, true);
-}
-
-void LoanForm::watchExit(const QList<QWidget *> &fields)
-{
-    for (QWidget *field : fields) {
-        m_watched << field;
-        focusTarget(field)->installEventFilter(this);
-    }
-}
-
-void LoanForm::moveFocus(QWidget *field, bool later)
-{
-    const auto move = [this, field] {
-        m_movingFocus = true;
-        focusTarget(field)->setFocus(Qt::TabFocusReason);
-        m_movingFocus = false;
-    };
-    if (later)
-        QTimer::singleShot(0, field, move);
-    else
-        move();
-}
-
-void LoanForm::showProblem(const Problem &problem, bool later)
-{
-    if (!problem.text.isEmpty())
-        messages().show(problem);
-    if (auto *field = problem.field.isEmpty() ? nullptr : findChild<QWidget *>(problem.field))
-        moveFocus(field, later);
-}
-
-void LoanForm::printReceipt(reports::ReceiptKind kind, int loanNumber)
-{
-    reports::LaidOutReport receipt;
-    try {
-        receipt = reports::prepareReceipt(m_db, kind, loanNumber);
-    } catch (const db::DbError &e) {
-        messages().error(e.message());
-        return;
-    }
-    reports::showPreview(receipt, m_context.DirAplic, this);
-}
-
-bool LoanForm::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::FocusOut && !m_movingFocus && isVisible()) {
-        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
-            for (QWidget *field : std::as_const(m_watched))
-                if (focusTarget(field) == watched)
-                    fieldLeft(field);
-        }
-    }
-    return QDialog::eventFilter(watched, event);
-}
-
 void LoanForm::confirmAndClose(const db::RecordWriter &loan,
     const std::function<db::SaveResult()> &confirm, reports::ReceiptKind receipt)
 {
     db::SaveResult result;
-    try {
-        result = confirm();
-    } catch (const db::DbError &e) {
-        messages().error(e.message());
+    if (!guarded([&] { result = confirm(); }))
         return;
-    }
     if (m_refreshList)
         m_refreshList();
     if (!result.saved()) {
