@@ -12,6 +12,9 @@
 //   kept in memory: the first listing of the process reads them, which the
 //   "first" figure of the opening shows.
 //
+// Each figure gives the wall time and the process's CPU time (the embedded
+// engine's included), steadier on a machine shared with others.
+//
 // With --keep PATH the database is kept in the folder PATH: seeded there when
 // it holds none, reused as it is otherwise.
 
@@ -40,6 +43,7 @@ struct Case
 struct Result
 {
     bench::Timings timings;
+    bench::Timings cpu;
     qint64 count = 0;
     int rows = 0;
 };
@@ -56,11 +60,13 @@ Result timeStatement(const QSqlDatabase &db, const Case &c, int runs)
     for (int run = 0; run < runs; ++run) {
         QElapsedTimer timer;
         timer.start();
+        const double cpu = bench::processCpuMs();
         db::Transaction t(db);
         result.count = db::scalar(db, count, list.binds).toLongLong();
         t.commit();
         model.setQuery(db, list.sql, list.binds);
         result.timings.ms.push_back(bench::elapsedMs(timer));
+        result.cpu.ms.push_back(bench::processCpuMs() - cpu);
         result.rows = model.rowCount();
     }
     return result;
@@ -73,10 +79,12 @@ Result timeScreen(const QSqlDatabase &db, const Case &c, int runs)
     for (int run = 0; run < runs; ++run) {
         QElapsedTimer timer;
         timer.start();
+        const double cpu = bench::processCpuMs();
         std::vector<qint64> keys = circulation::listedReservations(db, c.choices);
         result.count = qint64(keys.size());
         model.setKeys(db, u"P_RELRESERVAS"_s, u"COD_RESERVA"_s, std::move(keys));
         result.timings.ms.push_back(bench::elapsedMs(timer));
+        result.cpu.ms.push_back(bench::processCpuMs() - cpu);
         result.rows = model.rowCount();
     }
     return result;
@@ -84,12 +92,13 @@ Result timeScreen(const QSqlDatabase &db, const Case &c, int runs)
 
 QString describe(const Result &r)
 {
-    return u"median %1 ms, first %2 ms, max %3 ms, %4 rows listed, %5 on the first page"_s
-        .arg(r.timings.median(), 0, 'f', 1)
-        .arg(r.timings.ms.empty() ? 0 : r.timings.ms.front(), 0, 'f', 1)
-        .arg(r.timings.max(), 0, 'f', 1)
-        .arg(r.count)
-        .arg(r.rows);
+    return u"median %1 ms (CPU %2 ms), first %3 ms, max %4 ms, %5 rows listed, %6 on the "
+           u"first page"_s.arg(r.timings.median(), 0, 'f', 1)
+               .arg(r.cpu.median(), 0, 'f', 1)
+               .arg(r.timings.ms.empty() ? 0 : r.timings.ms.front(), 0, 'f', 1)
+               .arg(r.timings.max(), 0, 'f', 1)
+               .arg(r.count)
+               .arg(r.rows);
 }
 
 } // namespace
