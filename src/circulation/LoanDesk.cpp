@@ -27,7 +27,7 @@ bool positive(const QVariant &code)
 
 bool conflict(const db::DbError &error)
 {
-    return error.message().contains(u"update conflicts with concurrent update"_s);
+    return error.kind() == db::DbError::Kind::Conflict;
 }
 
 // Links the copy to the loan only while it is active and on the shelf.

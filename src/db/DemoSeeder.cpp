@@ -1580,9 +1580,11 @@ public:
 
 // ------------------------------------------------------------------ writing
 
-QString serverText(const QSqlError &error)
+// The server's refusal with the table it was writing to in front.
+DbError refusal(const QString &table, const QSqlError &error)
 {
-    return error.databaseText().isEmpty() ? error.text() : error.databaseText();
+    const DbError server = DbError::fromSqlError(error);
+    return DbError(server.kind(), u"%1: %2"_s.arg(table, server.text()), server.serverText());
 }
 
 // The statement that inserts `rows` rows into `table`. More than one row goes
@@ -1617,7 +1619,7 @@ QSqlQuery prepareInsert(const QSqlDatabase &db, const QString &table, const QStr
     QSqlQuery query(db);
     query.setForwardOnly(true);
     if (!query.prepare(sql))
-        throw DbError(u"%1: %2"_s.arg(table, serverText(query.lastError())));
+        throw refusal(table, query.lastError());
     return query;
 }
 
@@ -1638,7 +1640,7 @@ void insertRows(const QSqlDatabase &db, const QString &table, const QStringList 
         for (std::size_t v = 0; v < values.size(); ++v)
             query.bindValue(int(v), values[v]);
         if (!query.exec())
-            throw DbError(u"%1: %2"_s.arg(table, serverText(query.lastError())));
+            throw refusal(table, query.lastError());
         values.clear();
     };
     const QString fullStatement = insertStatement(table, columns, rowsPerStatement);

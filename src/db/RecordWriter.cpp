@@ -331,7 +331,7 @@ SaveResult RecordWriter::save(const Dependents &dependents)
         } catch (const DbError &e) {
             // Another workstation committed a change of the row after this
             // save's transaction began: changed meanwhile as well.
-            if (!e.message().contains(u"update conflicts with concurrent update"_s))
+            if (e.kind() != DbError::Kind::Conflict)
                 throw;
         }
         if (isNullValue(written))

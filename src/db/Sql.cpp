@@ -11,11 +11,6 @@ using namespace Qt::StringLiterals;
 namespace livrana::db {
 
 namespace {
-QString serverText(const QSqlError &error)
-{
-    return error.databaseText().isEmpty() ? error.text() : error.databaseText();
-}
-
 void requireIdentifier(const QString &name)
 {
     static const QRegularExpression identifier(u"^[A-Za-z][A-Za-z0-9_$]{0,62}$"_s);
@@ -44,11 +39,11 @@ QSqlQuery run(const QSqlDatabase &db, const QString &sql, const Binds &binds)
     QSqlQuery query(db);
     query.setForwardOnly(true);
     if (!query.prepare(sql))
-        throw DbError(serverText(query.lastError()));
+        throw DbError::fromSqlError(query.lastError());
     for (const auto &[name, value] : binds)
         query.bindValue(name.startsWith(u':') ? name : u':' + name, value);
     if (!query.exec())
-        throw DbError(serverText(query.lastError()));
+        throw DbError::fromSqlError(query.lastError());
     return query;
 }
 
@@ -56,7 +51,7 @@ void runDirect(const QSqlDatabase &db, const QString &sql)
 {
     QSqlQuery query(db);
     if (!query.exec(sql))
-        throw DbError(serverText(query.lastError()));
+        throw DbError::fromSqlError(query.lastError());
 }
 
 QVariant scalar(const QSqlDatabase &db, const QString &sql, const Binds &binds)

@@ -23,11 +23,6 @@ QHash<QString, OpenTransaction> &openTransactions()
     static QHash<QString, OpenTransaction> open;
     return open;
 }
-
-QString serverText(const QSqlError &error)
-{
-    return error.databaseText().isEmpty() ? error.text() : error.databaseText();
-}
 } // namespace
 
 Transaction::Transaction(QSqlDatabase db)
@@ -37,7 +32,7 @@ Transaction::Transaction(QSqlDatabase db)
     if (state.depth == 0) {
         if (!m_db.transaction()) {
             openTransactions().remove(m_db.connectionName());
-            throw DbError(serverText(m_db.lastError()));
+            throw DbError::fromSqlError(m_db.lastError());
         }
         m_outer = true;
         state.doomed = false;
@@ -68,9 +63,9 @@ void Transaction::commit()
         throw DbError(u"A operação foi desfeita porque uma de suas etapas falhou."_s);
     }
     if (!m_db.commit()) {
-        const QString text = serverText(m_db.lastError());
+        const DbError error = DbError::fromSqlError(m_db.lastError());
         m_db.rollback();
-        throw DbError(text);
+        throw error;
     }
 }
 
@@ -96,7 +91,7 @@ void runSavepointStatement(const QSqlDatabase &db, const QString &sql)
 {
     QSqlQuery query(db);
     if (!query.exec(sql))
-        throw DbError(serverText(query.lastError()));
+        throw DbError::fromSqlError(query.lastError());
 }
 } // namespace
 
