@@ -116,6 +116,25 @@ std::string foldForSearch(const QString &text)
     return out;
 }
 
+QString foldAccents(const QString &text)
+{
+    bool ascii = true;
+    for (const QChar c : text)
+        ascii = ascii && c.unicode() < 0x80;
+    if (ascii)
+        return text.toCaseFolded();
+    const QString decomposed = text.normalized(QString::NormalizationForm_KD);
+    QString out;
+    out.reserve(decomposed.size());
+    for (const QChar c : decomposed) {
+        const QChar::Category category = c.category();
+        if (category != QChar::Mark_NonSpacing && category != QChar::Mark_SpacingCombining
+            && category != QChar::Mark_Enclosing)
+            out.append(c);
+    }
+    return out.toCaseFolded();
+}
+
 bool likeMatch(std::string_view text, std::string_view pattern)
 {
     const std::vector<std::string_view> pieces = splitPieces(pattern);

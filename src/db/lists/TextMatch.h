@@ -14,6 +14,11 @@ std::string foldForSearch(const QString &text);
 // The same, appended to `out`.
 void appendFolded(std::string &out, const QString &text);
 
+// What a name is compared by when case and accents do not count: "Cecília"
+// and "CECILIA" fold alike. Letters lose their marks (canonical and
+// compatibility decomposition, combining marks dropped) and are case-folded.
+QString foldAccents(const QString &text);
+
 // SQL LIKE without an escape character over two texts in UTF-8: "%" stands for
 // any run of characters, "_" for exactly one character, the rest compares as
 // it is.
