@@ -4,10 +4,13 @@
 #include "TestDatabase.h"
 #include "Typing.h"
 #include "screens/DateField.h"
+#include "screens/NamePicker.h"
 #include "screens/collection/TFCadLivros.h"
 #include "screens/collection/TFCadLivros1.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
+#include <QCompleter>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QtTest>
@@ -35,6 +38,31 @@ void addCodeTables(const QSqlDatabase &db)
     test::insertRow(
         db, u"CLASSLITERARIA"_s, {{u"COD_CLASSLIT"_s, 4}, {u"NOM_CLASS"_s, u"Poesia"_s}});
     test::insertRow(db, u"EDITORAS"_s, {{u"COD_EDITORA"_s, 5}, {u"NOM_EDITORA"_s, u"Ática"_s}});
+}
+
+// Authors that share parts of their names with Cecília Meireles.
+void addAuthors(const QSqlDatabase &db)
+{
+    const QList<std::pair<int, QString>> authors = {{7, u"Patrícia Adriana Machado"_s},
+        {8, u"Machado de Assis"_s}, {9, u"Cecília Mendes"_s}, {10, u"Mário Quintana"_s}};
+    for (const auto &[code, name] : authors)
+        test::insertRow(db, u"AUTORES"_s, {{u"COD_AUTOR"_s, code}, {u"NOM_AUTOR"_s, name}});
+}
+
+// The names the author picker offers under the field now.
+QStringList offered(TFCadLivros1 &edit)
+{
+    QAbstractItemModel *model = edit.authorPicker()->completer()->completionModel();
+    QStringList names;
+    for (int row = 0; row < model->rowCount(); ++row)
+        names << model->index(row, 0).data().toString();
+    return names;
+}
+
+// Past any delay after which a keyboard search would start over.
+void waitPastKeyboardSearch()
+{
+    QTest::qWait(QApplication::keyboardInputInterval() + 200);
 }
 
 void chooseAll(TFCadLivros1 *edit)
@@ -274,6 +302,124 @@ private Q_SLOTS:
         QCOMPARE(
             test::scalarOf(db, u"select count(*) from BIBL_LIVR_EX where ATIVO = 'N'"_s).toInt(),
             2);
+    }
+
+    // Typing with pauses keeps every character; the list under the field
+    // offers the names holding the text, and leaving the field with a part of
+    // a name selects nobody: the confirmation says the author is missing.
+    void authorTypedWithPausesIsKept()
+    {
+        test::TestDatabase database;
+        test::RecordingMessageService messages;
+        const QSqlDatabase db = database.db();
+        addCodeTables(db);
+        addAuthors(db);
+        TFCadLivros1 edit(db);
+        QVERIFY(edit.open(true, QVariant()));
+        edit.show();
+        QVERIFY(QTest::qWaitForWindowActive(&edit));
+        replaceText(edit.GTit, u"Ou isto ou aquilo"_s);
+        chooseAll(&edit);
+        edit.GAutor->setEditText(QString());
+        edit.GAutor->setFocus();
+        test::typeText(edit.GAutor, u"Cecília"_s);
+        waitPastKeyboardSearch();
+        QCOMPARE(edit.GAutor->currentText(), u"Cecília"_s);
+        QCOMPARE(offered(edit), (QStringList {u"Cecília Meireles"_s, u"Cecília Mendes"_s}));
+        test::typeText(edit.GAutor, u" Mei"_s);
+        waitPastKeyboardSearch();
+        QCOMPARE(edit.GAutor->currentText(), u"Cecília Mei"_s);
+        QCOMPARE(offered(edit), QStringList {u"Cecília Meireles"_s});
+        QVERIFY(edit.authorPicker()->completer()->popup()->isVisible());
+
+        edit.authorPicker()->completer()->popup()->hide();
+        edit.GEdicao->setFocus();
+        QCOMPARE(edit.GAutor->currentText(), u"Cecília Mei"_s);
+        QCOMPARE(edit.GAutor->currentIndex(), -1);
+        edit.BConf->click();
+        QCOMPARE(messages.texts(), QStringList {u"Autor não informado !!!"_s});
+        QCOMPARE(edit.focusWidget(), edit.GAutor);
+        QCOMPARE(edit.GAutor->currentText(), u"Cecília Mei"_s);
+
+        // Taken from the list: the name shown is the one stored.
+        messages.clear();
+        test::typeText(edit.GAutor, u"r"_s);
+        waitPastKeyboardSearch();
+        QAbstractItemView *popup = edit.authorPicker()->completer()->popup();
+        QVERIFY(popup->isVisible());
+        if (!popup->currentIndex().isValid())
+            QTest::keyClick(popup, Qt::Key_Down);
+        QTest::keyClick(popup, Qt::Key_Return);
+        QCOMPARE(edit.GAutor->currentText(), u"Cecília Meireles"_s);
+        edit.BConf->click();
+        QVERIFY(messages.entries().isEmpty());
+        const QSqlRecord saved = test::storedTitle(db, 1);
+        QCOMPARE(saved.value(u"COD_AUTOR"_s).toInt(), 3);
+        QCOMPARE(saved.value(u"AUTOR"_s).toString(), u"Cecília Meireles"_s);
+    }
+
+    void authorFoundByAnyPart_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("offers");
+        QTest::addColumn<QString>("shown"); // after leaving the field
+        QTest::addColumn<int>("code"); // 0: none
+        const QString cecilia = u"Cecília Meireles"_s;
+        QTest::newRow("middle of a name") << u"mei"_s << QStringList {cecilia} << u"mei"_s << 0;
+        QTest::newRow("no accent")
+            << u"cecilia"_s << QStringList {cecilia, u"Cecília Mendes"_s} << u"cecilia"_s << 0;
+        QTest::newRow("capitals, accent typed")
+            << u"MACHADO"_s << QStringList {u"Machado de Assis"_s, u"Patrícia Adriana Machado"_s}
+            << u"MACHADO"_s << 0;
+        QTest::newRow("whole name, other case and accents")
+            << u"CECILIA meirelés"_s << QStringList {cecilia} << cecilia << 3;
+        QTest::newRow("exact name") << u"Mário Quintana"_s << QStringList {u"Mário Quintana"_s}
+                                    << u"Mário Quintana"_s << 10;
+        QTest::newRow("a new name") << u"Autor Novo"_s << QStringList {} << u"Autor Novo"_s << 0;
+    }
+
+    // Leaving the field shows the stored spelling of a whole name and gives
+    // its code; any other text stays as typed, gives no code, and adds no
+    // author: the confirmation refuses the title.
+    void authorFoundByAnyPart()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QStringList, offers);
+        QFETCH(QString, shown);
+        QFETCH(int, code);
+        test::TestDatabase database;
+        test::RecordingMessageService messages;
+        const QSqlDatabase db = database.db();
+        addCodeTables(db);
+        addAuthors(db);
+        TFCadLivros1 edit(db);
+        QVERIFY(edit.open(true, QVariant()));
+        edit.show();
+        QVERIFY(QTest::qWaitForWindowActive(&edit));
+        replaceText(edit.GTit, u"Ou isto ou aquilo"_s);
+        chooseAll(&edit);
+        edit.GAutor->setEditText(QString());
+        edit.GAutor->setFocus();
+        test::typeText(edit.GAutor, typed);
+        QCOMPARE(offered(edit), offers);
+        QCOMPARE(edit.authorPicker()->completer()->popup()->isVisible(), !offers.isEmpty());
+        edit.authorPicker()->completer()->popup()->hide();
+        edit.GEdicao->setFocus();
+        QCOMPARE(edit.GAutor->currentText(), shown);
+        QCOMPARE(edit.value(u"COD_AUTOR"_s).toInt(), code);
+
+        edit.BConf->click();
+        const int authors = 5;
+        QCOMPARE(test::scalarOf(db, u"select count(*) from AUTORES"_s).toInt(), authors);
+        if (code == 0) {
+            QCOMPARE(messages.texts(), QStringList {u"Autor não informado !!!"_s});
+            QCOMPARE(edit.GAutor->currentText(), shown);
+            QCOMPARE(test::scalarOf(db, u"select count(*) from BIBL_LIVROS"_s).toInt(), 0);
+        } else {
+            QVERIFY(messages.entries().isEmpty());
+            QCOMPARE(test::storedTitle(db, 1).value(u"COD_AUTOR"_s).toInt(), code);
+            QCOMPARE(test::storedTitle(db, 1).value(u"AUTOR"_s).toString(), shown);
+        }
     }
 
     // Deleted at another workstation while it was open here: neither the

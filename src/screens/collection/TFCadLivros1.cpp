@@ -2,8 +2,10 @@
 
 #include "collection/TitleRecord.h"
 #include "db/DbError.h"
+#include "registers/CodeTables.h"
 #include "screens/DateField.h"
 #include "screens/MessageService.h"
+#include "screens/NamePicker.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -22,13 +24,16 @@ TFCadLivros1::TFCadLivros1(QSqlDatabase db, const QString &aspas, QWidget *paren
 {
     setObjectName(u"FCadLivros1"_s);
     setWindowTitle(kTitleEditCaption);
-    TitleRegistration::Choices choices;
+    // The languages are few and listed whole; the other tables are read by
+    // their pickers when needed.
+    TitleRegistration::Entries languages;
     try {
-        choices = m_registration.choices();
+        for (const registers::CodeRow &row :
+            registers::loadCodeTable(db, registers::languagesTable(), QString(), true))
+            languages.append({row.name, QString::number(row.code.toLongLong())});
     } catch (const db::DbError &e) {
         messages().error(e.message());
     }
-    const auto &[languages, authors, classes, publishers] = choices;
 
     GCod = addNumber(u"Código"_s, u"GCod"_s, u"COD_LIVRO"_s, 999999, u"000000"_s);
     GCod->setEnabled(false);
@@ -43,9 +48,12 @@ TFCadLivros1::TFCadLivros1(QSqlDatabase db, const QString &aspas, QWidget *paren
     GTip = addChoice(u"Tipo"_s, u"GTip"_s, u"TIPO"_s,
         {{u"Livro"_s, u"L"_s}, {u"CD"_s, u"C"_s}, {u"DVD"_s, u"D"_s}, {u"Apostila"_s, u"A"_s},
             {u"Fita"_s, u"F"_s}});
-    GAutor = addChoice(u"Autor"_s, u"GAutor"_s, u"COD_AUTOR"_s, authors);
-    GClass = addChoice(u"Classificação Literária"_s, u"GClass"_s, u"COD_CLASSLIT"_s, classes);
-    GEditora = addChoice(u"Editora"_s, u"GEditora"_s, u"COD_EDITORA"_s, publishers);
+    GAutor = addChoice(u"Autor"_s, u"GAutor"_s, u"COD_AUTOR"_s, {});
+    m_authors = new screens::NamePicker(GAutor, db, registers::authorsTable());
+    GClass = addChoice(u"Classificação Literária"_s, u"GClass"_s, u"COD_CLASSLIT"_s, {});
+    m_classes = new screens::NamePicker(GClass, db, registers::literaryClassesTable());
+    GEditora = addChoice(u"Editora"_s, u"GEditora"_s, u"COD_EDITORA"_s, {});
+    m_publishers = new screens::NamePicker(GEditora, db, registers::publishersTable());
     GEdicao = addText(u"Data da Edição"_s, u"GEdicao"_s, u"EDICAO_DT"_s);
     GPag = addNumber(u"Páginas"_s, u"GPag"_s, u"QPAGINAS"_s, 999999);
     GIdioma = addChoice(u"Idioma"_s, u"GIdioma"_s, u"COD_IDIOMA"_s, languages);
@@ -77,9 +85,27 @@ void TFCadLivros1::prepareRecord()
     m_registration.prepareNew(QDate::currentDate());
 }
 
+QList<std::pair<QString, screens::NamePicker *>> TFCadLivros1::pickers() const
+{
+    return {{u"COD_AUTOR"_s, m_authors}, {u"COD_CLASSLIT"_s, m_classes},
+        {u"COD_EDITORA"_s, m_publishers}};
+}
+
+// The pickers show the names of the record's codes.
+void TFCadLivros1::Carrega()
+{
+    try {
+        for (const auto &[column, picker] : pickers())
+            picker->showCode(record().value(column));
+    } catch (const db::DbError &e) {
+        messages().error(e.message());
+    }
+}
+
 void TFCadLivros1::Novo()
 {
     EditScreen::Novo();
+    Carrega();
     GBar->setFocus();
 }
 
@@ -153,6 +179,11 @@ void TFCadLivros1::GQtdExit()
 
 bool TFCadLivros1::checks()
 {
+    // The codes of the names the pickers show; a name no row has gives none.
+    for (const auto &[column, picker] : pickers()) {
+        const QVariant code = picker->resolve();
+        record().setValue(column, code.isValid() ? code : QVariant(0));
+    }
     std::optional<Problem> problem;
     try {
         problem = m_registration.check();

@@ -11,14 +11,19 @@ class QPushButton;
 
 namespace livrana::screens {
 class DateField;
-}
+class NamePicker;
+} // namespace livrana::screens
 
 namespace livrana::collection {
 
 // "Cadastro de Livros": one title and its copies. Author, literary class,
 // publisher and language are chosen from their code tables; the chosen names
 // are written into the title's text columns as well, which the catalogue's
-// search, filters and listings read. Confirming saves the title and adds the
+// search, filters and listings read. Author, class and publisher are typed
+// and found by any part of their names (NamePicker): their tables are read
+// when the operator first looks into them, not when the screen opens; a name
+// none of their rows has leaves the title without that code, which the
+// confirmation refuses. Confirming saves the title and adds the
 // copy rows it lacks, in one transaction, and closes the screen. The rules are
 // those of TitleRegistration; the screen shows their verdicts.
 class TFCadLivros1 : public screens::EditScreen
@@ -61,9 +66,14 @@ public:
     QLineEdit *GLocal = nullptr;
     QPushButton *BConf = nullptr;
 
+    screens::NamePicker *authorPicker() const { return m_authors; }
+    screens::NamePicker *classPicker() const { return m_classes; }
+    screens::NamePicker *publisherPicker() const { return m_publishers; }
+
 protected:
     void Novo() override;
     void prepareRecord() override;
+    void Carrega() override;
     bool checks() override;
     db::SaveResult writeRecord() override;
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -71,7 +81,13 @@ protected:
 private:
     void refocus(QWidget *field);
 
+    // The pickers with the code columns they fill.
+    QList<std::pair<QString, screens::NamePicker *>> pickers() const;
+
     TitleRegistration m_registration;
+    screens::NamePicker *m_authors = nullptr;
+    screens::NamePicker *m_classes = nullptr;
+    screens::NamePicker *m_publishers = nullptr;
     bool m_refocusing = false;
 };
 
