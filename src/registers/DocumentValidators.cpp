@@ -1,5 +1,7 @@
 #include "DocumentValidators.h"
 
+#include "PunctuatedNumbers.h"
+
 #include <span>
 
 using namespace Qt::StringLiterals;
@@ -7,16 +9,6 @@ using namespace Qt::StringLiterals;
 namespace livrana::registers {
 
 namespace {
-QString digitsOf(const QString &text)
-{
-    QString digits;
-    for (const QChar c : text) {
-        if (c >= u'0' && c <= u'9')
-            digits += c;
-    }
-    return digits;
-}
-
 // Modulo 11 check digit of the leading digits of `number`, one weight each:
 // 0 when the remainder is 0 or 1, else 11 - remainder.
 QChar checkDigit(const QString &number, std::span<const int> weights)
