@@ -2,6 +2,7 @@
 
 #include "DateField.h"
 #include "EnterNavigation.h"
+#include "NumberField.h"
 #include "db/DbError.h"
 #include "db/Sql.h"
 #include "db/lists/PagedQueryModel.h"
@@ -89,6 +90,17 @@ QLineEdit *EditScreen::addNumber(const QString &label, const QString &name, cons
     edit->setValidator(new QIntValidator(0, highest, edit));
     const int digits = int(QString::number(highest).size());
     edit->setMaximumWidth(edit->fontMetrics().horizontalAdvance(u'0') * (digits + 2) + 12);
+    return edit;
+}
+
+QLineEdit *EditScreen::addPunctuated(
+    const QString &label, const QString &name, const QString &column, registers::NumberKind kind)
+{
+    Q_ASSERT(kind != registers::NumberKind::PhoneDigits);
+    auto *edit = addField(label, name, new QLineEdit(this));
+    bind(column, edit);
+    NumberField::attach(edit, kind, m_record.width(column), label);
+    m_punctuated.append({column.toUpper(), edit});
     return edit;
 }
 
@@ -281,8 +293,26 @@ bool EditScreen::save()
     return true;
 }
 
+bool EditScreen::settlePunctuated()
+{
+    for (const auto &[column, edit] : std::as_const(m_punctuated)) {
+        if (!edit->isModified())
+            continue;
+        NumberField *number = NumberField::of(edit);
+        const registers::NormalisedNumber typed = number->normalised();
+        if (!typed.accepted()) {
+            showProblem(Problem::error(typed.failure, column));
+            return false;
+        }
+        number->settle();
+    }
+    return true;
+}
+
 void EditScreen::BConfClick()
 {
+    if (!settlePunctuated())
+        return;
     storeFields();
     if (!checks())
         return;

@@ -2,6 +2,7 @@
 
 #include "db/Problem.h"
 #include "db/RecordWriter.h"
+#include "registers/PunctuatedNumbers.h"
 
 #include <QDialog>
 #include <QHash>
@@ -64,6 +65,13 @@ protected:
     // A number from 0 to `highest`, shown with `format` ("000000") when given.
     QLineEdit *addNumber(const QString &label, const QString &name, const QString &column,
         int highest, const QString &format = QString());
+    // A document, postal code or telephone typed with punctuation (see
+    // NumberField): never cut while typed, stored in its kind's form. The
+    // field shows the stored value as it is, so the kinds stored as shown
+    // belong here (not PhoneDigits). Only what the operator typed is brought
+    // to that form: a value stored earlier in another writing is kept.
+    QLineEdit *addPunctuated(const QString &label, const QString &name, const QString &column,
+        registers::NumberKind kind);
     // A drop-down of (shown, stored) entries.
     QComboBox *addChoice(const QString &label, const QString &name, const QString &column,
         const QList<std::pair<QString, QString>> &entries);
@@ -105,6 +113,9 @@ protected:
 
 private:
     QVariant fieldValue(QWidget *field, const QString &column) const;
+    // Brings what was typed in the punctuated fields to their stored form;
+    // false, with the message shown, at the first one refused.
+    bool settlePunctuated();
     void setFieldValue(QWidget *field, const QString &column, const QVariant &value);
     void showRecord();
 
@@ -113,6 +124,7 @@ private:
     QHash<QString, QString> m_formats;
     QFormLayout *m_form = nullptr;
     QList<QWidget *> m_formOrder;
+    QList<std::pair<QString, QLineEdit *>> m_punctuated;
 
     template<typename Field>
     Field *addField(const QString &label, const QString &name, Field *field);

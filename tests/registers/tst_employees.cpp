@@ -318,6 +318,45 @@ private Q_SLOTS:
         QCOMPARE(scalar(database.db(), u"select count(*) from FUNCIONARIOS"_s).toInt(), 0);
     }
 
+    // The employees' CPF column holds the 11 digits only: the usual writing
+    // is taken whole and stored as the digits, a digit too many is refused.
+    void punctuatedFields()
+    {
+        test::TestDatabase database;
+        test::RecordingMessageService messages;
+        TFCadFuncionarios1 edit(database.db(), kWorkingDate);
+        QVERIFY(edit.open(true, QVariant()));
+        edit.show();
+        QVERIFY(QTest::qWaitForWindowActive(&edit));
+        replaceText(edit.GMatr, u"5"_s);
+        replaceText(edit.DBEdit3, u"Ana Beatriz"_s);
+        edit.GCEP->setFocus();
+        QTest::keyClicks(edit.GCEP, u"12245-000"_s);
+        edit.GCel->setFocus();
+        QTest::keyClicks(edit.GCel, u"(11) 9 8765-4321"_s);
+        edit.GCPF->setFocus();
+        QTest::keyClicks(edit.GCPF, u"123.456.789-091"_s);
+        edit.BConf->click();
+        QCOMPARE(messages.texts(),
+            QStringList {u"CPF com dígitos demais: foram digitados 12 dígitos e o CPF tem 11."_s});
+        QCOMPARE(edit.focusWidget(), edit.GCPF);
+        QCOMPARE(edit.GCPF->text(), u"123.456.789-091"_s);
+        QCOMPARE(scalar(database.db(), u"select count(*) from FUNCIONARIOS"_s).toInt(), 0);
+
+        QTest::keyClick(edit.GCPF, Qt::Key_Backspace);
+        edit.BConf->click();
+        QCOMPARE(messages.texts().size(), 1);
+        QVERIFY(!edit.isVisible());
+        const auto column = [&](const QString &name) {
+            return scalar(
+                database.db(), u"select %1 from FUNCIONARIOS where MATRICULA = 5"_s.arg(name))
+                .toString();
+        };
+        QCOMPARE(column(u"CEP"_s), u"12245000"_s);
+        QCOMPARE(column(u"CELULAR"_s), u"(11) 98765-4321"_s);
+        QCOMPARE(column(u"CPF"_s), u"12345678909"_s);
+    }
+
     void changingTheNumber_data()
     {
         QTest::addColumn<QString>("circulation"); // "", "loan", "reservation"

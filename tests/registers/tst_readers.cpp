@@ -415,6 +415,70 @@ private Q_SLOTS:
         QCOMPARE(edit.GUF->maxLength(), 2);
     }
 
+    // CEP, telephones and CPF typed in their usual writing are taken whole
+    // and stored in their columns' form; what does not fit even without
+    // punctuation is refused and kept as typed, never cut.
+    void punctuatedFields_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QString>("stored"); // empty: refused with `message`
+        QTest::addColumn<QString>("message");
+        QTest::newRow("CEP") << u"GCEP"_s << u"12245-000"_s << u"CEP"_s << u"12245000"_s
+                             << QString();
+        QTest::newRow("CPF") << u"GCPF"_s << u"123.456.789-09"_s << u"CPF"_s << u"12345678909"_s
+                             << QString();
+        QTest::newRow("cell phone") << u"GCel"_s << u"+55 (11) 9 8765-4321"_s << u"CELULAR"_s
+                                    << u"(11) 98765-4321"_s << QString();
+        QTest::newRow("telephone pasted with blanks")
+            << u"GFone"_s << u" 11  3333 4444 "_s << u"FONE_RESIDENCIAL"_s << u"(11) 3333-4444"_s
+            << QString();
+        QTest::newRow("CEP with a digit too many")
+            << u"GCEP"_s << u"12245-0001"_s << u"CEP"_s << QString()
+            << u"CEP com dígitos demais: foram digitados 9 dígitos e o CEP tem 8."_s;
+        QTest::newRow("telephone with letters")
+            << u"GFone"_s << u"3333-4444 r.2"_s << u"FONE_RESIDENCIAL"_s << QString()
+            << u"Telefone inválido: o caractere \"r\" não é aceito. Digite os números; pontos, "
+               u"barras, traços, parênteses e espaços são aceitos."_s;
+    }
+    void punctuatedFields()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, typed);
+        QFETCH(QString, column);
+        QFETCH(QString, stored);
+        QFETCH(QString, message);
+        test::TestDatabase database;
+        test::RecordingMessageService messages;
+        TFCadLeitores1 edit(database.db());
+        QVERIFY(edit.open(true, QVariant()));
+        edit.show();
+        QVERIFY(QTest::qWaitForWindowActive(&edit));
+        replaceText(edit.GCod, u"5"_s);
+        replaceText(edit.GNom, u"Ana Beatriz"_s);
+        auto *edited = edit.findChild<QLineEdit *>(field);
+        QVERIFY(edited);
+        edited->setFocus();
+        QTest::keyClicks(edited, typed);
+        QTest::keyClick(edited, Qt::Key_Return);
+        QVERIFY(!edited->hasFocus());
+        // Left, the field shows what will be stored; refused, what was typed.
+        QCOMPARE(edited->text(), stored.isEmpty() ? typed : stored);
+        edit.BConf->click();
+
+        if (!stored.isEmpty()) {
+            QCOMPARE(messages.texts(), QStringList());
+            QCOMPARE(storedReader(database.db(), 5).value(column).toString(), stored);
+            return;
+        }
+        QCOMPARE(messages.texts(), QStringList {message});
+        QCOMPARE(messages.entries().first().kind, Kind::Error);
+        QCOMPARE(readerCount(database.db()), 0);
+        QCOMPARE(edit.focusWidget(), edited);
+        QCOMPARE(edited->text(), typed);
+    }
+
     void openingAReaderKeepsItsCodeAndClosesAfterTheSave()
     {
         test::TestDatabase database;

@@ -27,13 +27,13 @@ TFCadFuncionarios1::TFCadFuncionarios1(QSqlDatabase db, QDate workingDate, QWidg
     GBai = addText(u"Bairro"_s, u"GBai"_s, u"BAIRRO"_s);
     GCid = addText(u"Cidade"_s, u"GCid"_s, u"CIDADE"_s);
     GUF = addText(u"UF"_s, u"GUF"_s, u"UF"_s);
-    GCEP = addText(u"CEP"_s, u"GCEP"_s, u"CEP"_s);
-    GFone = addText(u"Telefone"_s, u"GFone"_s, u"TELEFONE"_s);
-    GCel = addText(u"Celular"_s, u"GCel"_s, u"CELULAR"_s);
+    GCEP = addPunctuated(u"CEP"_s, u"GCEP"_s, u"CEP"_s, NumberKind::Cep);
+    GFone = addPunctuated(u"Telefone"_s, u"GFone"_s, u"TELEFONE"_s, NumberKind::PhoneText);
+    GCel = addPunctuated(u"Celular"_s, u"GCel"_s, u"CELULAR"_s, NumberKind::PhoneText);
     GDta = addDate(u"Dt.Nascimento"_s, u"GDta"_s, u"DTNASCIM"_s);
     GDtEmiss = addDate(u"Dt.Admissão"_s, u"GDtEmiss"_s, u"DTADMISSAO"_s);
     GRG = addText(u"RG"_s, u"GRG"_s, u"RG"_s);
-    GCPF = addText(u"CPF"_s, u"GCPF"_s, u"CPF"_s);
+    GCPF = addPunctuated(u"CPF"_s, u"GCPF"_s, u"CPF"_s, NumberKind::Cpf);
     GEstCiv = addText(u"Estado Civil"_s, u"GEstCiv"_s, u"ESTADO_CIVIL"_s);
     GEMail = addText(u"E_Mail"_s, u"GEMail"_s, u"E_MAIL"_s);
     BConf = addConfirm();

@@ -26,16 +26,16 @@ TFCadLeitores1::TFCadLeitores1(QSqlDatabase db, QWidget *parent)
     GBai = addText(u"Bairro"_s, u"GBai"_s, u"BAIRRO"_s);
     GCid = addText(u"Cidade"_s, u"GCid"_s, u"CIDADE"_s);
     GUF = addText(u"UF"_s, u"GUF"_s, u"UF"_s);
-    GCEP = addText(u"CEP"_s, u"GCEP"_s, u"CEP"_s);
-    GFone = addText(u"Telefone"_s, u"GFone"_s, u"FONE_RESIDENCIAL"_s);
-    GCel = addText(u"Celular"_s, u"GCel"_s, u"CELULAR"_s);
+    GCEP = addPunctuated(u"CEP"_s, u"GCEP"_s, u"CEP"_s, NumberKind::Cep);
+    GFone = addPunctuated(u"Telefone"_s, u"GFone"_s, u"FONE_RESIDENCIAL"_s, NumberKind::PhoneText);
+    GCel = addPunctuated(u"Celular"_s, u"GCel"_s, u"CELULAR"_s, NumberKind::PhoneText);
     GFrau = addText(u"Grau"_s, u"GFrau"_s, u"GRAU"_s);
     GSer = addText(u"Série"_s, u"GSer"_s, u"SERIE"_s);
     GCham = addText(u"Num.Cham."_s, u"GCham"_s, u"NUM_CHAMADA"_s);
     GDta = addDate(u"Dt.Nascimento"_s, u"GDta"_s, u"DT_NASCIM"_s);
     GDtEmiss = addDate(u"Dt.Cadastro"_s, u"GDtEmiss"_s, u"DT_CADASTRO"_s);
     GRG = addText(u"RG"_s, u"GRG"_s, u"RG"_s);
-    GCPF = addText(u"CPF"_s, u"GCPF"_s, u"CPF"_s);
+    GCPF = addPunctuated(u"CPF"_s, u"GCPF"_s, u"CPF"_s, NumberKind::Cpf);
     GEMail = addText(u"E_Mail"_s, u"GEMail"_s, u"E_MAIL"_s);
     BConf = addConfirm();
 }
