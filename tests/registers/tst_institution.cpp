@@ -458,11 +458,10 @@ private Q_SLOTS:
         QCOMPARE(screen.GCNPJ->text(), marked ? u"11222333000181"_s : QString());
         QCOMPARE(screen.GCid->text(), marked ? u"São Paulo"_s : QString());
         QCOMPARE(screen.GUF->text(), u"SP"_s);
-        // Stored digits in the masks; a number without area code keeps it blank.
-        QCOMPARE(screen.GFon1->displayText(), marked ? u"(11)3333-4444"_s : u"(__)____-____"_s);
-        QCOMPARE(screen.GFon2->displayText(), marked ? u"(__)3333-4444"_s : u"(__)____-____"_s);
-        QCOMPARE(
-            screen.GCelular->displayText(), marked ? u"(11)99999-8888"_s : u"(__)_____-____"_s);
+        // Stored digits are shown written; a number without area code has none.
+        QCOMPARE(screen.GFon1->displayText(), marked ? u"(11) 3333-4444"_s : QString());
+        QCOMPARE(screen.GFon2->displayText(), marked ? u"3333-4444"_s : QString());
+        QCOMPARE(screen.GCelular->displayText(), marked ? u"(11) 99999-8888"_s : QString());
 
         // Closed without "&Confirma" (with the focus on an empty legal name):
         // nothing of the clearing is stored, and nothing is checked.
@@ -497,7 +496,7 @@ private Q_SLOTS:
         type(screen.GEMail, u"escola@jau.sp.gov.br"_s);
         type(screen.GCPF, u"123.456.789-09"_s);
         type(screen.GInsc, u"ISENTO"_s);
-        QCOMPARE(screen.GFon1->displayText(), u"(14)3622-1111"_s);
+        QCOMPARE(screen.GFon1->displayText(), u"(14) 3622-1111"_s);
         QCoreApplication::processEvents();
         QCOMPARE(s.messages.texts(), QStringList());
 
@@ -513,11 +512,93 @@ private Q_SLOTS:
         QCOMPARE(row.value(u"FONE_1"_s).toString(), u"1436221111"_s);
         QCOMPARE(row.value(u"FONE_2"_s).toString(), QString());
         QCOMPARE(row.value(u"CELULAR"_s).toString(), u"14988887777"_s);
-        QCOMPARE(row.value(u"CPF"_s).toString(), u"123.456.789-09"_s);
+        // The CPF is stored as its digits, like the CNPJ.
+        QCOMPARE(row.value(u"CPF"_s).toString(), u"12345678909"_s);
         QCOMPARE(row.value(u"CNPJ"_s).toString(), QString());
         QCOMPARE(row.value(u"INS_ESTADUAL"_s).toString(), u"ISENTO"_s);
         // No background chosen: no picture file.
         QVERIFY(!QFile::exists(s.history.filePath(u"ImgFrente.jpg"_s)));
+    }
+
+    // CEP, telephones and CNPJ typed in their usual writing are taken whole,
+    // shown in their field's form once left, and stored in their columns'.
+    void punctuatedNumbersAreStoredWhole()
+    {
+        Screen s;
+        setColumns(s.db(),
+            merged(completeValues(),
+                {{u"CEP"_s, u""_s}, {u"FONE_1"_s, u""_s}, {u"CELULAR"_s, u""_s},
+                    {u"CNPJ"_s, u""_s}}));
+        QVERIFY(s.open());
+        TFCadEmpresa &screen = *s.screen;
+        const auto typeAndLeave = [&s](QLineEdit *field, const QString &text) {
+            field->setFocus();
+            QTest::keyClicks(field, text);
+            s.leave(field);
+        };
+        typeAndLeave(screen.GCEP, u"12245-000"_s);
+        typeAndLeave(screen.GFon1, u"12 3456 7890"_s);
+        typeAndLeave(screen.GCelular, u"+55 (12) 9 8765-4321"_s);
+        typeAndLeave(screen.GCNPJ, u"11.222.333/0001-81"_s);
+        QCOMPARE(s.messages.texts(), QStringList());
+        QCOMPARE(screen.GCEP->text(), u"12245000"_s);
+        QCOMPARE(screen.GFon1->text(), u"(12) 3456-7890"_s);
+        QCOMPARE(screen.GCelular->text(), u"(12) 98765-4321"_s);
+        QCOMPARE(screen.GCNPJ->text(), u"11222333000181"_s);
+
+        screen.BConf->click();
+        QCOMPARE(s.messages.texts(), QStringList {u"Gravado com sucesso!!!"_s});
+        QCOMPARE(stored(s.db(), u"CEP"_s).toString(), u"12245000"_s);
+        QCOMPARE(stored(s.db(), u"FONE_1"_s).toString(), u"1234567890"_s);
+        QCOMPARE(stored(s.db(), u"CELULAR"_s).toString(), u"12987654321"_s);
+        QCOMPARE(stored(s.db(), u"CNPJ"_s).toString(), u"11222333000181"_s);
+    }
+
+    // A number that does not fit its column even without punctuation is
+    // refused on leaving and on "&Confirma", and kept as typed.
+    void numbersThatDoNotFitAreRefused_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("CNPJ with a digit too many")
+            << u"GCNPJ"_s << u"11.222.333/0001-812"_s
+            << u"CNPJ com dígitos demais: foram digitados 15 dígitos e o CNPJ tem 14."_s;
+        QTest::newRow("CEP with a letter")
+            << u"GCEP"_s << u"12245-00O"_s
+            << u"CEP inválido: o caractere \"O\" não é aceito. Digite os números; pontos, "
+               u"barras, traços, parênteses e espaços são aceitos."_s;
+        QTest::newRow("two numbers in the mobile")
+            << u"GCelular"_s << u"(12) 98765-4321 / 3456-7890"_s
+            << u"CELULAR longo demais: \"(12) 98765-4321 / 3456-7890\" não cabe no campo, que "
+               u"guarda até 15 caracteres."_s;
+    }
+    void numbersThatDoNotFitAreRefused()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, typed);
+        QFETCH(QString, message);
+        Screen s;
+        setColumns(s.db(), completeValues());
+        const QVariantMap before = storedTexts(s.db());
+        QVERIFY(s.open());
+        TFCadEmpresa &screen = *s.screen;
+        auto *edit = screen.findChild<QLineEdit *>(field);
+        QVERIFY(edit);
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, typed);
+        s.leave(edit);
+        QCOMPARE(s.messages.texts(), QStringList {message});
+        QVERIFY(edit->hasFocus());
+        QCOMPARE(edit->text(), typed);
+
+        screen.BConf->click();
+        QCOMPARE(s.messages.texts(), (QStringList {message, message}));
+        QCOMPARE(s.messages.entries().last().kind, Kind::Error);
+        QVERIFY(screen.isVisible());
+        QCOMPARE(edit->text(), typed);
+        QCOMPARE(storedTexts(s.db()), before);
     }
 
     void confirmationStopsAtTheFirstFailure()

@@ -3,6 +3,7 @@
 #include "db/DbError.h"
 #include "screens/EnterNavigation.h"
 #include "screens/MessageService.h"
+#include "screens/NumberField.h"
 
 #include <QApplication>
 #include <QFile>
@@ -22,41 +23,10 @@ using namespace Qt::StringLiterals;
 namespace livrana::registers {
 
 namespace {
-// Telephone masks: two optional area-code digits, then the number. Only the
-// digits are stored.
-const QString kPhoneMask = u"(00)9999-9999;_"_s;
-const QString kMobileMask = u"(00)99999-9999;_"_s;
-constexpr int kPhoneDigits = 8;
-constexpr int kMobileDigits = 9;
-
-QString digitsOnly(const QString &text)
-{
-    QString digits;
-    for (const QChar c : text) {
-        if (c >= u'0' && c <= u'9')
-            digits += c;
-    }
-    return digits;
-}
-
-// Stored digits into a masked field: a number without area code keeps the
-// area-code positions blank instead of sliding into them.
-void setPhone(QLineEdit *field, const QString &digits, int numberDigits)
-{
-    if (digits.size() != numberDigits && digits.size() != numberDigits + 2) {
-        field->setText(digits);
-        return;
-    }
-    const QString area = digits.size() == numberDigits ? u"  "_s : digits.left(2);
-    const QString number = digits.right(numberDigits);
-    field->setText(u'(' + area + u')' + number.left(numberDigits - 4) + u'-' + number.right(4));
-}
-
 QString defaultFileChooser(QWidget *parent, const QString &filter)
 {
     return QFileDialog::getOpenFileName(parent, QString(), QString(), filter);
 }
-
 } // namespace
 
 PictureBox::PictureBox(QWidget *parent)
@@ -120,17 +90,16 @@ TFCadEmpresa::TFCadEmpresa(
     GBai = addField(u"GBai"_s, 20);
     GCid = addField(u"GCid"_s, 25);
     GUF = addField(u"GUF"_s, 2);
-    GCEP = addField(u"GCEP"_s, 8);
-    GFon1 = addField(u"GFon1"_s, 15);
-    GFon1->setInputMask(kPhoneMask);
-    GFon2 = addField(u"GFon2"_s, 15);
-    GFon2->setInputMask(kPhoneMask);
-    GCelular = addField(u"GCelular"_s, 15);
-    GCelular->setInputMask(kMobileMask);
-    GFax = addField(u"GFax"_s, 15);
+    // The institution's telephones are stored as their digits, the fax as
+    // written; CEP, CPF and CNPJ as their digits.
+    GCEP = addNumberField(u"GCEP"_s, NumberKind::Cep, 8, u"CEP"_s);
+    GFon1 = addNumberField(u"GFon1"_s, NumberKind::PhoneDigits, 15, u"FONE_1"_s);
+    GFon2 = addNumberField(u"GFon2"_s, NumberKind::PhoneDigits, 15, u"FONE_2"_s);
+    GCelular = addNumberField(u"GCelular"_s, NumberKind::PhoneDigits, 15, u"CELULAR"_s);
+    GFax = addNumberField(u"GFax"_s, NumberKind::PhoneText, 15, u"FAX"_s);
     GEMail = addField(u"GEMail"_s, 50);
-    GCPF = addField(u"GCPF"_s, 15);
-    GCNPJ = addField(u"GCNPJ"_s, 14);
+    GCPF = addNumberField(u"GCPF"_s, NumberKind::Cpf, 15, u"CPF"_s);
+    GCNPJ = addNumberField(u"GCNPJ"_s, NumberKind::Cnpj, 14, u"CNPJ"_s);
     GInsc = addField(u"GInsc"_s, 15);
 
     GLogo = new PictureBox(this);
@@ -194,6 +163,10 @@ TFCadEmpresa::TFCadEmpresa(
         {GCPF, InstitutionField::Cpf}, {GCNPJ, InstitutionField::Cnpj}};
     for (QLineEdit *field : m_checked.keys())
         field->installEventFilter(this);
+    for (QLineEdit *field : std::as_const(m_numberFields)) {
+        if (!m_checked.contains(field))
+            field->installEventFilter(this);
+    }
 
     const QList<QWidget *> order = {GNom, GFan, GEnder, GBai, GCid, GUF, GCEP, GFon1, GFon2,
         GCelular, GFax, GEMail, GCPF, GCNPJ, GInsc, BConf};
@@ -208,6 +181,21 @@ QLineEdit *TFCadEmpresa::addField(const QString &name, int maxLength)
     field->setObjectName(name);
     field->setMaxLength(maxLength);
     return field;
+}
+
+QLineEdit *TFCadEmpresa::addNumberField(
+    const QString &name, NumberKind kind, int width, const QString &label)
+{
+    QLineEdit *field = addField(name, width);
+    screens::NumberField::attach(field, kind, width, label);
+    m_numberFields << field;
+    return field;
+}
+
+QString TFCadEmpresa::storedNumber(const QLineEdit *field) const
+{
+    const NormalisedNumber number = screens::NumberField::of(field)->normalised();
+    return number.accepted() ? number.value : field->text();
 }
 
 void TFCadEmpresa::showEvent(QShowEvent *event)
@@ -250,14 +238,17 @@ void TFCadEmpresa::showRow()
     GBai->setText(m_row.BAIRRO);
     GCid->setText(m_row.CIDADE);
     GUF->setText(m_row.UF);
-    GCEP->setText(m_row.CEP);
-    setPhone(GFon1, m_row.FONE_1, kPhoneDigits);
-    setPhone(GFon2, m_row.FONE_2, kPhoneDigits);
-    setPhone(GCelular, m_row.CELULAR, kMobileDigits);
-    GFax->setText(m_row.FAX);
+    const auto showNumber = [](QLineEdit *field, const QString &stored) {
+        screens::NumberField::of(field)->show(stored);
+    };
+    showNumber(GCEP, m_row.CEP);
+    showNumber(GFon1, m_row.FONE_1);
+    showNumber(GFon2, m_row.FONE_2);
+    showNumber(GCelular, m_row.CELULAR);
+    showNumber(GFax, m_row.FAX);
     GEMail->setText(m_row.E_MAIL);
-    GCPF->setText(m_row.CPF);
-    GCNPJ->setText(m_row.CNPJ);
+    showNumber(GCPF, m_row.CPF);
+    showNumber(GCNPJ, m_row.CNPJ);
     GInsc->setText(m_row.INS_ESTADUAL);
 
     GLogo->setImage(m_row.IMGLOGO.isEmpty() ? QImage() : QImage::fromData(m_row.IMGLOGO));
@@ -281,14 +272,14 @@ Institution TFCadEmpresa::rowFromFields() const
     row.BAIRRO = GBai->text();
     row.CIDADE = GCid->text();
     row.UF = GUF->text();
-    row.CEP = GCEP->text();
-    row.FONE_1 = digitsOnly(GFon1->text());
-    row.FONE_2 = digitsOnly(GFon2->text());
-    row.CELULAR = digitsOnly(GCelular->text());
-    row.FAX = GFax->text();
+    row.CEP = storedNumber(GCEP);
+    row.FONE_1 = storedNumber(GFon1);
+    row.FONE_2 = storedNumber(GFon2);
+    row.CELULAR = storedNumber(GCelular);
+    row.FAX = storedNumber(GFax);
     row.E_MAIL = GEMail->text();
-    row.CPF = GCPF->text();
-    row.CNPJ = GCNPJ->text();
+    row.CPF = storedNumber(GCPF);
+    row.CNPJ = storedNumber(GCNPJ);
     row.INS_ESTADUAL = GInsc->text();
     row.cpfIsNull = false;
     row.cnpjIsNull = false;
@@ -302,8 +293,8 @@ bool TFCadEmpresa::eventFilter(QObject *watched, QEvent *event)
         auto *field = qobject_cast<QLineEdit *>(watched);
         // Only a move to another field of this screen is leaving the field;
         // another window taking the focus (a message box) is not.
-        if (field && m_checked.contains(field) && reason != Qt::ActiveWindowFocusReason
-            && reason != Qt::PopupFocusReason) {
+        if (field && (m_checked.contains(field) || m_numberFields.contains(field))
+            && reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
             // Checked once the focus has settled on its new field.
             QMetaObject::invokeMethod(
                 this, [this, field] { fieldExit(field); }, Qt::QueuedConnection);
@@ -317,8 +308,17 @@ void TFCadEmpresa::fieldExit(QLineEdit *field)
     QWidget *now = QApplication::focusWidget();
     if (!isVisible() || now == field || !now || !isAncestorOf(now))
         return;
-    const InstitutionField kind = m_checked.value(field);
-    const Problems notices = exitCheck(kind, field->text());
+    // A number that cannot be stored is refused before the field's own check.
+    Problems notices;
+    if (m_numberFields.contains(field)) {
+        const NormalisedNumber number = screens::NumberField::of(field)->normalised();
+        if (!number.accepted())
+            notices << Problem::error(number.failure);
+    }
+    const std::optional<InstitutionField> kind
+        = m_checked.contains(field) ? std::optional(m_checked.value(field)) : std::nullopt;
+    if (notices.isEmpty() && kind)
+        notices = exitCheck(*kind, field->text());
     if (notices.isEmpty()) {
         if (kind == InstitutionField::RazaoSocial)
             GFan->setText(fantasiaAfterRazaoSocial(GNom->text(), GFan->text()));
@@ -378,6 +378,15 @@ void TFCadEmpresa::GLogoClick()
 
 void TFCadEmpresa::BConfClick()
 {
+    // A number that cannot be stored as typed is refused before the checks.
+    for (QLineEdit *field : std::as_const(m_numberFields)) {
+        const NormalisedNumber number = screens::NumberField::of(field)->normalised();
+        if (!number.accepted()) {
+            messages().show(Problem::error(number.failure));
+            field->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    }
     const Institution edited = rowFromFields();
     if (const std::optional<Problem> problem = m_registration.check(edited)) {
         messages().show(*problem);

@@ -2,6 +2,7 @@
 
 #include "registers/Institution.h"
 #include "registers/InstitutionRegistration.h"
+#include "registers/PunctuatedNumbers.h"
 
 #include <QDialog>
 #include <QHash>
@@ -96,6 +97,12 @@ protected:
 
 private:
     QLineEdit *addField(const QString &name, int maxLength);
+    // A CEP, document or telephone field (see screens::NumberField) for a
+    // column `width` characters wide.
+    QLineEdit *addNumberField(
+        const QString &name, NumberKind kind, int width, const QString &label);
+    // The field's number in its stored form; the text as typed when refused.
+    QString storedNumber(const QLineEdit *field) const;
     void FormShow();
     bool openRow();
     void showRow();
@@ -110,6 +117,8 @@ private:
     FileChooser m_chooseFile;
     Institution m_row;
     QHash<QLineEdit *, InstitutionField> m_checked;
+    // The number fields in the order of the screen.
+    QList<QLineEdit *> m_numberFields;
     bool m_shown = false;
     bool m_returningFocus = false;
 };
