@@ -106,16 +106,47 @@ ReportTemplate catalogueListingTemplate()
         18.9, 47);
 }
 
-QList<Row> readRows(const QSqlDatabase &db, const QString &sql, const db::Binds &binds)
+QStringList fieldsOf(const ReportTemplate &report)
+{
+    QStringList fields;
+    for (const Band *band :
+        {&report.pageHeader, &report.columnHeader, &report.data, &report.footer})
+        for (const Element &e : band->elements) {
+            if (e.kind == Element::Kind::Text && e.source.kind == TextSource::Kind::Expression)
+                return {};
+            if (e.kind == Element::Kind::Text && e.source.kind == TextSource::Kind::Field)
+                fields << e.source.text.toUpper();
+            else if (e.kind == Element::Kind::Picture || e.kind == Element::Kind::Barcode)
+                fields << e.field.toUpper();
+        }
+    fields.removeDuplicates();
+    return fields;
+}
+
+QList<Row> readRows(
+    const QSqlDatabase &db, const QString &sql, const db::Binds &binds, const QStringList &keep)
 {
     QList<Row> rows;
     db::Transaction transaction(db);
     QSqlQuery query = db::run(db, sql, binds);
+    // The column names once for all rows: every row shares them.
+    QStringList names;
+    QList<int> columns;
     while (query.next()) {
         const QSqlRecord record = query.record();
+        if (names.isEmpty())
+            for (int i = 0; i < record.count(); ++i) {
+                names << record.fieldName(i).toUpper();
+                if (keep.isEmpty() || keep.contains(names.last()))
+                    columns << i;
+            }
         Row row;
-        for (int i = 0; i < record.count(); ++i)
-            row.insert(record.fieldName(i).toUpper(), record.value(i));
+        for (int i : std::as_const(columns)) {
+            // A listing prints a missing field as it prints a null one.
+            const QVariant value = record.value(i);
+            if (keep.isEmpty() || !value.isNull())
+                row.insert(names.at(i), value);
+        }
         rows.append(std::move(row));
     }
     query.finish();
@@ -124,10 +155,10 @@ QList<Row> readRows(const QSqlDatabase &db, const QString &sql, const db::Binds 
 }
 
 QList<Row> listRows(const QSqlDatabase &db, const lists::ListQueryDescription &list,
-    const lists::ListChoices &choices)
+    const lists::ListChoices &choices, const QStringList &keep)
 {
     const lists::ListStatements statements = lists::buildListStatements(list, choices);
-    return readRows(db, statements.list, statements.binds);
+    return readRows(db, statements.list, statements.binds, keep);
 }
 
 Row institutionRow(const QSqlDatabase &db)

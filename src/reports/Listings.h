@@ -37,12 +37,20 @@ ReportTemplate readersListingTemplate();
 ReportTemplate employeesListingTemplate();
 ReportTemplate catalogueListingTemplate();
 
-// The rows of a statement, read whole in one transaction. Throws DbError.
-QList<Row> readRows(const QSqlDatabase &db, const QString &sql, const db::Binds &binds = {});
+// The fields a report prints (text fields, pictures, bar codes), upper case;
+// empty when a composed text may read any field.
+QStringList fieldsOf(const ReportTemplate &report);
+
+// The rows of a statement, read whole in one transaction; with `keep`, only
+// those columns of each row (a listing holds every row at once). Throws
+// DbError.
+QList<Row> readRows(const QSqlDatabase &db, const QString &sql, const db::Binds &binds = {},
+    const QStringList &keep = {});
 // Every row a list lets through with these choices, in its order (not only
-// the rows its grid has read). Throws DbError.
+// the rows its grid has read), with only the columns `keep` names when given.
+// Throws DbError.
 QList<Row> listRows(const QSqlDatabase &db, const lists::ListQueryDescription &list,
-    const lists::ListChoices &choices);
+    const lists::ListChoices &choices, const QStringList &keep = {});
 // The institution row the page headers print from (EMPRESAS, COD_EMPRESA 1);
 // an empty row when it is missing. Throws DbError.
 Row institutionRow(const QSqlDatabase &db);

@@ -72,13 +72,18 @@ void paintPage(QPainter &painter, const LaidOutReport &report, int page, double 
 {
     if (page < 0 || page >= report.pages.size())
         return;
+    paintPage(painter, report.pages.at(page), dotsPerInch);
+}
+
+void paintPage(QPainter &painter, const Page &page, double dotsPerInch)
+{
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setRenderHint(QPainter::TextAntialiasing, true);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
     painter.scale(dotsPerInch / 720.0, dotsPerInch / 720.0);
     const FontSpec *font = nullptr;
-    for (const PlacedItem &item : report.pages.at(page).items) {
+    for (const PlacedItem &item : page.items) {
         switch (item.kind) {
         case Element::Kind::Text:
             paintText(painter, item, font);
@@ -118,7 +123,8 @@ bool paintAll(QPagedPaintDevice &device, const LaidOutReport &report)
     if (!painter.begin(&device))
         return false;
     const double dpi = device.logicalDpiX();
-    for (int i = 0; i < report.pages.size(); ++i) {
+    const qsizetype pages = report.pages.size();
+    for (int i = 0; i < pages; ++i) {
         if (i > 0 && !device.newPage())
             return false;
         paintPage(painter, report, i, dpi);
@@ -144,7 +150,7 @@ bool writeCsv(const LaidOutReport &report, const QString &path)
     QTextStream out(&file);
     out.setEncoding(QStringConverter::Utf8);
     out.setGenerateByteOrderMark(true);
-    for (const QStringList &row : report.dataRows) {
+    for (const QStringList row : report.dataRows) {
         QStringList cells;
         for (QString value : row) {
             if (value.contains(u';') || value.contains(u'"') || value.contains(u'\n')
@@ -176,13 +182,13 @@ QImage renderPage(const LaidOutReport &report, int page, double dotsPerInch)
 QStringList writeJpeg(const LaidOutReport &report, const QString &path, double dotsPerInch)
 {
     QStringList written;
+    const qsizetype pages = report.pages.size();
     const QFileInfo info(path);
     const QString suffix = info.suffix().isEmpty() ? u"jpg"_s : info.suffix();
     const QString base = info.path() + u'/' + info.completeBaseName();
-    for (int i = 0; i < report.pages.size(); ++i) {
-        const QString name = report.pages.size() == 1
-            ? base + u'.' + suffix
-            : u"%1_%2.%3"_s.arg(base).arg(i + 1).arg(suffix);
+    for (int i = 0; i < pages; ++i) {
+        const QString name
+            = pages == 1 ? base + u'.' + suffix : u"%1_%2.%3"_s.arg(base).arg(i + 1).arg(suffix);
         if (!renderPage(report, i, dotsPerInch).save(name, "JPEG", 95))
             break;
         written << name;

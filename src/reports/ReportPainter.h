@@ -17,9 +17,12 @@ QPageLayout pageLayoutFor(const LaidOutReport &report);
 // Paints one page; `dotsPerInch` is the painter's device resolution and the
 // painter's origin the paper's top-left corner.
 void paintPage(QPainter &painter, const LaidOutReport &report, int page, double dotsPerInch);
+// The same for a page already placed.
+void paintPage(QPainter &painter, const Page &page, double dotsPerInch);
 
 // Paints every page onto a printer or PDF writer already set to the report's
-// page layout. False when painting could not start.
+// page layout, placing each page as it goes: one page is held at a time. False
+// when painting could not start.
 bool paintAll(QPagedPaintDevice &device, const LaidOutReport &report);
 
 // The exports of the preview. Each gives false (or no files) when the file

@@ -10,6 +10,8 @@
 #include <QStandardPaths>
 #include <QtTest>
 
+#include <optional>
+
 using namespace Qt::StringLiterals;
 using namespace livrana;
 using namespace livrana::reports;
@@ -52,14 +54,14 @@ QList<PlacedItem> itemsOfRow(const LaidOutReport &report, int row)
     return out;
 }
 
-const PlacedItem *textOfRow(const LaidOutReport &report, int row, double left)
+std::optional<PlacedItem> textOfRow(const LaidOutReport &report, int row, double left)
 {
     for (const Page &page : report.pages)
         for (const PlacedItem &item : page.items)
             if (item.band == BandKind::Data && item.row == row && item.kind == Element::Kind::Text
                 && qAbs(item.rect.left() - (10 + left)) < 0.01)
-                return &item;
-    return nullptr;
+                return item;
+    return std::nullopt;
 }
 
 QByteArray logoPng()
@@ -94,6 +96,9 @@ private Q_SLOTS:
     void footerCountsRowsAndHeaderRepeats_data();
     void footerCountsRowsAndHeaderRepeats();
     void longTitleWrapsAndPushesNextRowWhileSubtitleIsCut();
+    void pagesPlacedOnDemandFollowThePagination();
+    void copiesShareTheContentUntilTheLastGoes();
+    void fieldsReadForAListing();
     void emptyListHasNoPages();
     void pageHeaderLogoAndDate();
     void barcodeDigits_data();
@@ -150,13 +155,13 @@ void TestReportEngine::longTitleWrapsAndPushesNextRowWhileSubtitleIsCut()
         = {title(1, u"Curto"_s), title(2, longName, longSubtitle), title(3, u"Depois"_s)};
     const LaidOutReport report = layOut(catalogueListingTemplate(), rows, Row(), QDate(2019, 3, 1));
 
-    const PlacedItem *name = textOfRow(report, 1, 18.9);
+    const std::optional<PlacedItem> name = textOfRow(report, 1, 18.9);
     QVERIFY(name);
     QVERIFY(name->lines.size() >= 2);
     QCOMPARE(name->lines.join(u' '), longName);
     QVERIFY(name->rect.height() > 4);
 
-    const PlacedItem *subtitle = textOfRow(report, 1, 66.1);
+    const std::optional<PlacedItem> subtitle = textOfRow(report, 1, 66.1);
     QVERIFY(subtitle);
     QCOMPARE(subtitle->lines.size(), 1);
     QVERIFY(subtitle->lines.first().size() < longSubtitle.size());
@@ -177,6 +182,93 @@ void TestReportEngine::longTitleWrapsAndPushesNextRowWhileSubtitleIsCut()
         if (item.kind == Element::Kind::Rule)
             ruleFound = qAbs(item.rect.top() - top3) < 1e-6;
     QVERIFY(ruleFound);
+}
+
+// Pages are placed again when asked for, from where the layout said each one
+// starts: with rows of different heights across many pages, every row must
+// print once, in order, band under band, inside the margins, and the grown
+// rows must push a row to the next page exactly where they no longer fit.
+void TestReportEngine::pagesPlacedOnDemandFollowThePagination()
+{
+    const QString longName = u"Memórias póstumas de Brás Cubas, edição comentada e anotada com "
+                             u"notas de rodapé e um prefácio muito longo do organizador"_s;
+    QList<Row> rows = titles(300);
+    for (int i = 0; i < rows.size(); i += 7)
+        rows[i][u"NOME"_s] = longName;
+    const LaidOutReport report = layOut(catalogueListingTemplate(), rows, Row(), QDate(2019, 3, 1));
+    QVERIFY(report.pages.size() > 5);
+
+    int next = 0;
+    QList<double> heights(rows.size()); // of each row's band
+    QList<QPair<int, double>> breaks; // a page's first row, and the previous page's last bottom
+    double bottom = 0;
+    for (qsizetype p = 0; p < report.pages.size(); ++p) {
+        const Page page = report.pages.at(p);
+        // The top and the bottom of each data row's band on this page.
+        QMap<int, QPair<double, double>> bands;
+        for (const PlacedItem &item : page.items) {
+            QVERIFY2(item.rect.bottom() <= 287.0 + 1e-6, "inside the bottom margin");
+            if (item.band != BandKind::Data)
+                continue;
+            auto it = bands.find(item.row);
+            if (it == bands.end())
+                it = bands.insert(item.row, {item.rect.top(), item.rect.bottom()});
+            it->first = std::min(it->first, item.rect.top());
+            it->second = std::max(it->second, item.rect.bottom());
+        }
+        QVERIFY(!bands.isEmpty() || p == report.pages.size() - 1);
+        if (!bands.isEmpty() && p > 0)
+            breaks.append({bands.firstKey(), bottom});
+        bottom = 10 + 12 + 6; // under the page and column headers
+        for (auto it = bands.cbegin(); it != bands.cend(); ++it) {
+            QCOMPARE(it.key(), next++);
+            QVERIFY(qAbs(it->first - bottom) < 1e-6);
+            heights[it.key()] = std::max(4.0, it->second - it->first);
+            bottom = it->first + heights.at(it.key());
+        }
+    }
+    QCOMPARE(next, rows.size());
+    // Each page's first row would not have fitted under the previous page's
+    // last one, grown or not.
+    QVERIFY(breaks.size() >= 5);
+    for (const auto &[row, above] : std::as_const(breaks))
+        QVERIFY2(above + heights.at(row) > 287.0 - 1e-6, qPrintable(QString::number(row)));
+    // Asked for again, a page is the same; outside the report, nothing.
+    QCOMPARE(report.pages.at(2).texts(), report.pages.at(2).texts());
+    QVERIFY(report.pages.at(report.pages.size()).items.isEmpty());
+    QCOMPARE(report.dataRows.at(7).at(3), longName);
+}
+
+void TestReportEngine::copiesShareTheContentUntilTheLastGoes()
+{
+    std::weak_ptr<const void> content;
+    {
+        LaidOutReport copy;
+        {
+            const LaidOutReport report
+                = layOut(catalogueListingTemplate(), titles(100), Row(), QDate(2019, 3, 1));
+            content = report.content();
+            QVERIFY(!content.expired());
+            copy = report;
+        }
+        QVERIFY(!content.expired());
+        QCOMPARE(copy.pages.size(), 2);
+        QCOMPARE(copy.dataRows.last().at(3), u"Título 100"_s);
+    }
+    QVERIFY(content.expired());
+}
+
+void TestReportEngine::fieldsReadForAListing()
+{
+    QCOMPARE(fieldsOf(catalogueListingTemplate()),
+        QStringList({u"IMGLOGO"_s, u"COD_LIVRO"_s, u"ATIVO"_s, u"TIPO"_s, u"NOME"_s, u"SUBTITULO"_s,
+            u"AUTOR"_s, u"GENERO"_s, u"EDITORA"_s, u"QPAGINAS"_s, u"QTD_EXEMPLARES"_s}));
+    // A composed text may read any field: every column is kept.
+    ReportTemplate composed = catalogueListingTemplate();
+    composed.data.elements << Element::text(QRectF(0, 0, 10, 4),
+        TextSource::expression([](const Row &row) { return fieldText(row, u"ISBN"_s); }),
+        FontSpec {});
+    QVERIFY(fieldsOf(composed).isEmpty());
 }
 
 void TestReportEngine::emptyListHasNoPages()

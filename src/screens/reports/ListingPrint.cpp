@@ -27,7 +27,7 @@ void printList(const QSqlDatabase &db, const lists::ListQueryDescription &list,
 {
     QList<Row> rows;
     try {
-        rows = listRows(db, list, choices);
+        rows = listRows(db, list, choices, fieldsOf(listing));
     } catch (const db::DbError &e) {
         messages().error(e.message());
         return;
