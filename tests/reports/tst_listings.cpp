@@ -3,9 +3,11 @@
 #include "TestDatabase.h"
 #include "db/Sql.h"
 #include "db/Transaction.h"
+#include "reports/Listings.h"
 #include "screens/registers/TFCadFuncionarios.h"
 #include "screens/registers/TFCadLeitores.h"
 #include "screens/reports/ListingPrint.h"
+#include "screens/reports/PageView.h"
 #include "screens/reports/ReportPreview.h"
 
 #include <QComboBox>
@@ -151,6 +153,48 @@ private Q_SLOTS:
         reports::printCatalogueListing({}, database.db(), QString(), &screen);
     }
 
+    // A long listing's preview draws the pages in sight only, lets the
+    // drawings of pages scrolled away go, and once closed nothing of the
+    // report is left: neither the drawings nor the rows and page starts.
+    void previewDrawsPagesInSightAndHoldsNothingOnceClosed()
+    {
+        test::TestDatabase database;
+        test::RecordingMessageService messages;
+        QList<reports::Row> rows;
+        for (int i = 1; i <= 1000; ++i)
+            rows << reports::Row {{u"COD_LIVRO"_s, i}, {u"NOME"_s, u"Título %1"_s.arg(i)},
+                {u"AUTOR"_s, u"Autor %1"_s.arg(i % 37)}, {u"QTD_EXEMPLARES"_s, 2}};
+        struct Seen
+        {
+            std::weak_ptr<const void> content;
+            qsizetype pages = 0;
+            QList<int> atOpening, atTheEnd, closed;
+        };
+        auto seen = std::make_shared<Seen>();
+        test::whenModalShows<ReportPreview>([seen](ReportPreview *preview) {
+            seen->content = preview->report().content();
+            seen->pages = preview->report().pages.size();
+            const reports::PageView *view = preview->preview();
+            QTRY_VERIFY(!view->drawnPages().isEmpty());
+            seen->atOpening = view->drawnPages();
+            preview->goToPage(int(seen->pages) - 1);
+            QTRY_VERIFY(view->drawnPages().contains(int(seen->pages) - 1));
+            seen->atTheEnd = view->drawnPages();
+            preview->accept();
+            seen->closed = view->drawnPages();
+        });
+        reports::printListing(
+            reports::catalogueListingTemplate(), rows, database.db(), QString(), nullptr);
+        QCOMPARE(seen->pages, 16);
+        QVERIFY(seen->atOpening.contains(0));
+        QVERIFY(seen->atOpening.size() <= 2);
+        QVERIFY(!seen->atTheEnd.contains(0));
+        QVERIFY(seen->atTheEnd.size() <= 2);
+        QVERIFY(seen->closed.isEmpty());
+        QVERIFY(seen->content.expired());
+        QVERIFY(messages.entries().isEmpty());
+    }
+
     void employeesListing()
     {
         test::TestDatabase database;
@@ -163,7 +207,7 @@ private Q_SLOTS:
         screen.BBuscaClick();
         const LaidOutReport report = printFrom(screen);
         QCOMPARE(report.title, u"Funcionários"_s);
-        QCOMPARE(report.dataRows,
+        QCOMPARE(report.dataRows.toList(),
             QList<QStringList>({{u"12"_s, u"S"_s, u"Osvaldo D'Ávila"_s, u"1144445555"_s,
                                     u"11999998888"_s, u"f@escola.br"_s},
                 {u"3"_s, u"S"_s, u"Pedro Alves"_s, u"1144445555"_s, u"11999998888"_s,

@@ -1,5 +1,6 @@
 #include "ReportPreview.h"
 
+#include "PageView.h"
 #include "reports/ReportPainter.h"
 #include "screens/MessageService.h"
 
@@ -10,7 +11,6 @@
 #include <QLineEdit>
 #include <QPageSetupDialog>
 #include <QPrintDialog>
-#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -28,7 +28,7 @@ ReportPreview::ReportPreview(LaidOutReport report, QString exportFolder, QWidget
     setWindowTitle(u"Visualização: "_s + m_report.title.trimmed());
     resize(1000, 760);
 
-    m_printer = new QPrinter(QPrinter::HighResolution);
+    m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
     m_printer->setFullPage(true);
     m_printer->setPageLayout(pageLayoutFor(m_report));
     m_printer->setDocName(m_report.title.trimmed());
@@ -36,10 +36,9 @@ ReportPreview::ReportPreview(LaidOutReport report, QString exportFolder, QWidget
     auto *layout = new QVBoxLayout(this);
     auto *bar = new QToolBar(this);
     layout->addWidget(bar);
-    m_preview = new QPrintPreviewWidget(m_printer, this);
+    m_preview = new PageView(m_report, this);
     layout->addWidget(m_preview, 1);
-    connect(m_preview, &QPrintPreviewWidget::paintRequested, this, &ReportPreview::paintRequested);
-    connect(m_preview, &QPrintPreviewWidget::previewChanged, this, &ReportPreview::updatePageLabel);
+    connect(m_preview, &PageView::currentPageChanged, this, &ReportPreview::updatePageLabel);
 
     auto addAction = [&](const QString &name, const QString &text, auto slot) {
         QAction *action = bar->addAction(text);
@@ -81,20 +80,19 @@ ReportPreview::ReportPreview(LaidOutReport report, QString exportFolder, QWidget
 
 ReportPreview::~ReportPreview()
 {
-    delete m_preview;
-    delete m_printer;
+    delete m_preview; // it reads the report, which goes before the children
 }
 
 int ReportPreview::currentPage() const
 {
-    return m_preview->currentPage() - 1;
+    return m_preview->currentPage();
 }
 
 void ReportPreview::goToPage(int page)
 {
     if (m_report.pages.isEmpty())
         return;
-    m_preview->setCurrentPage(std::clamp(page, 0, int(m_report.pages.size()) - 1) + 1);
+    m_preview->setCurrentPage(std::clamp(page, 0, int(m_report.pages.size()) - 1));
     updatePageLabel();
 }
 
@@ -115,23 +113,18 @@ bool ReportPreview::find(const QString &text)
     return false;
 }
 
-void ReportPreview::paintRequested(QPrinter *printer)
-{
-    paintAll(*printer, m_report);
-}
-
 void ReportPreview::print()
 {
-    QPrintDialog dialog(m_printer, this);
+    QPrintDialog dialog(m_printer.get(), this);
     if (dialog.exec() == QDialog::Accepted)
         paintAll(*m_printer, m_report);
 }
 
 void ReportPreview::pageSetup()
 {
-    QPageSetupDialog dialog(m_printer, this);
+    QPageSetupDialog dialog(m_printer.get(), this);
     if (dialog.exec() == QDialog::Accepted)
-        m_preview->updatePreview();
+        m_preview->viewport()->update();
 }
 
 QString ReportPreview::askFile(const QString &filter, const QString &suffix)

@@ -4,25 +4,26 @@
 
 #include <QDialog>
 
+#include <memory>
+
 class QLabel;
 class QLineEdit;
-class QPrintPreviewWidget;
 class QPrinter;
-class QToolButton;
 
 namespace livrana::reports {
 
+class PageView;
+
 // The report preview: the pages as they will print, with print, page setup,
 // zoom, page navigation, search in the text and the PDF, CSV and JPEG
-// exports, whose dialogs start in the given folder.
+// exports, whose dialogs start in the given folder. Pages are placed and drawn
+// as they come into sight; what the preview holds goes with it.
 class ReportPreview : public QDialog
 {
     Q_OBJECT
 
 public:
     ReportPreview(LaidOutReport report, QString exportFolder, QWidget *parent = nullptr);
-    // The preview widget goes first, then the printer it drew on (and the
-    // pages the printer keeps for the preview).
     ~ReportPreview() override;
 
     const LaidOutReport &report() const { return m_report; }
@@ -33,11 +34,10 @@ public:
     // `text`, case-insensitively; false when no page holds it.
     bool find(const QString &text);
 
-    QPrintPreviewWidget *preview() const { return m_preview; }
+    PageView *preview() const { return m_preview; }
     QLineEdit *GBusca = nullptr;
 
 private:
-    void paintRequested(QPrinter *printer);
     void print();
     void pageSetup();
     void exportPdf();
@@ -48,8 +48,8 @@ private:
 
     LaidOutReport m_report;
     QString m_exportFolder;
-    QPrintPreviewWidget *m_preview = nullptr;
-    QPrinter *m_printer = nullptr;
+    std::unique_ptr<QPrinter> m_printer;
+    PageView *m_preview = nullptr;
     QLabel *m_pageLabel = nullptr;
 };
 
