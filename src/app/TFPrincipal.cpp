@@ -21,6 +21,8 @@
 #include "screens/circulation/TFCadEmprest1.h"
 #include "screens/circulation/TFCadRenov.h"
 #include "screens/circulation/TFCadRenov1.h"
+#include "screens/circulation/TFCadReserva.h"
+#include "screens/circulation/TFCadReserva1.h"
 #include "screens/collection/TFCadLivros.h"
 #include "screens/registers/TFCadAutores.h"
 #include "screens/registers/TFCadClassLiter.h"
@@ -30,6 +32,7 @@
 #include "screens/registers/TFCadLeitores.h"
 
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QCloseEvent>
 #include <QDateEdit>
 #include <QFile>
@@ -181,6 +184,7 @@ void TFPrincipal::buildWindow()
     GDtaTrab = new QDateEdit(top);
     GDtaTrab->setObjectName(u"GDtaTrab"_s);
     GDtaTrab->setCalendarPopup(true);
+    GDtaTrab->calendarWidget()->setFirstDayOfWeek(Qt::Sunday);
     GDtaTrab->setDisplayFormat(u"dd/MM/yyyy"_s);
     GDtaTrab->setFont(large);
     GDtaTrab->setPalette(navy);
@@ -321,6 +325,14 @@ void TFPrincipal::buildMenu()
             m_context, this, [this](QWidget *parent, bool, qint64 sequencia) {
                 circulation::TFCadRenov1 entry(m_context, parent);
                 if (entry.open(sequencia))
+                    entry.exec();
+            });
+    });
+    setScreenOpener(u"Reservas1"_s, [this] {
+        circulation::openReservationList(
+            m_context, this, [this](QWidget *parent, bool novo, qint64 codReserva) {
+                circulation::TFCadReserva1 entry(m_context, parent);
+                if (entry.open(novo, codReserva))
                     entry.exec();
             });
     });

@@ -348,6 +348,7 @@ private Q_SLOTS:
         QTest::newRow("password") << u"MenuItem3"_s << u"Troca Senha"_s;
         QTest::newRow("returns") << u"Devolues1"_s << u"Devolução de Empréstimos (Locações)"_s;
         QTest::newRow("renewals") << u"Renovaes1"_s << u"Renovação de Empréstimos (Locações)"_s;
+        QTest::newRow("reservations") << u"Reservas1"_s << u"Reserva de Livros"_s;
     }
     void registerEntriesOpenTheirScreens()
     {
