@@ -2,10 +2,13 @@
 
 #include "db/Sql.h"
 #include "db/Transaction.h"
+#include "db/lists/ChangeLogFollower.h"
 #include "db/lists/KeptRows.h"
 #include "db/lists/TextMatch.h"
 
 #include <QColor>
+#include <QHash>
+#include <QSqlQuery>
 
 #include <algorithm>
 
@@ -27,6 +30,7 @@ lists::ListQueryDescription reservationListQuery()
         {u"GTip"_s, u"Tipo"_s, u"TIPO_AF"_s, lists::Comparison::Equals,
             {{u"Todos"_s}, {u"Leitores"_s, u"L"_s}, {u"Funcionários"_s, u"F"_s}}, 0},
     };
+    query.textColumns = {u"NOME"_s, u"TITULO"_s};
     query.order = {u"GOrd"_s, u"Ordem "_s,
         {{u"Reserva"_s, {u"COD_RESERVA"_s}},
             {u"Nome/Data"_s, {u"NOME"_s, u"DATA"_s, u"COD_RESERVA"_s}},
@@ -47,10 +51,7 @@ LoanKeysStatement reservationListStatement(const ReservationChoices &choices)
     QStringList conditions {u"DATA between :GDTI and :GDTF"_s};
     db::Binds binds {{u"GDTI"_s, choices.period.from}, {u"GDTF"_s, choices.period.to}};
     if (!choices.list.searchText.isEmpty()) {
-        QStringList searched;
-        for (const QString &column : query.searchColumns)
-            searched << u"coalesce(cast(%1 as varchar(255)), '')"_s.arg(column);
-        conditions << u"upper("_s + searched.join(u"||"_s) + u") like upper(:PESQUISA)"_s;
+        conditions << lists::searchCondition(query.searchColumns, u"PESQUISA"_s);
         binds.push_back({u"PESQUISA"_s, u"%"_s + choices.list.searchText + u"%"_s});
     }
     for (const lists::FilterCondition &condition : lists::chosenConditions(query, choices.list)) {
@@ -58,7 +59,8 @@ LoanKeysStatement reservationListStatement(const ReservationChoices &choices)
         binds.push_back({condition.name, condition.value});
     }
     return {u"select * from P_RELRESERVAS where "_s + conditions.join(u" and "_s) + u" order by "_s
-            + query.order.entries.at(lists::chosenOrder(query, choices.list)).columns.join(u','),
+            + lists::orderClause(
+                query, query.order.entries.at(lists::chosenOrder(query, choices.list)).columns),
         binds};
 }
 
@@ -71,6 +73,7 @@ struct ReservationRow
     qint64 key = 0;
     QDate date; // invalid when null
     const lists::KeptRows::Cell *name = nullptr; // null: no holder, an empty name
+    std::string nameKey; // the sort key of the name the view gives
     const lists::KeptRows::Cell *title = nullptr; // null: no book, a null title
     QString situation; // SIT_DES
     qint64 holder = 0;
@@ -91,20 +94,23 @@ QString situationText(const QString &code)
     return QString();
 }
 
-std::string_view textOf(const lists::KeptRows::Cell *cell)
+// The holder's name as the view gives it: its first 50 characters.
+QString viewName(const lists::KeptRows::Cell *name)
 {
-    return cell ? lists::trimmedRight(cell->text) : std::string_view();
+    if (!name || name->null)
+        return QString();
+    const QString text = QString::fromStdString(name->text);
+    return text.size() > 50 ? text.left(50) : text;
 }
 
-// As the database orders: nulls first, texts by character code without
-// their trailing blanks.
+// As the database orders: nulls first, texts in Portuguese order.
 int compareTitles(const lists::KeptRows::Cell *a, const lists::KeptRows::Cell *b)
 {
     const bool aNull = !a || a->null;
     const bool bNull = !b || b->null;
     if (aNull || bNull)
         return aNull == bNull ? 0 : aNull ? -1 : 1;
-    const int c = textOf(a).compare(textOf(b));
+    const int c = a->sortKey.compare(b->sortKey);
     return c < 0 ? -1 : c > 0 ? 1 : 0;
 }
 
@@ -115,56 +121,174 @@ int compareDates(const QDate &a, const QDate &b)
     return a < b ? -1 : b < a ? 1 : 0;
 }
 
+// Every reservation, kept in memory between listings and brought up to date
+// from the change log: a listing reads only what changed since the last one.
+class KeptReservations
+{
+public:
+    // A reservation as the list looks at it, in a few bytes.
+    struct Reservation
+    {
+        qint64 key = 0;
+        QDate date; // invalid when null
+        qint64 reader = 0;
+        qint64 employee = 0;
+        qint64 book = 0;
+        char kind = 0; // TIPO_AF's letter; 0 when null or empty
+        char situation = 0;
+        bool readerNull = true;
+        bool employeeNull = true;
+        bool bookNull = true;
+        bool alive = true;
+    };
+
+    static std::shared_ptr<KeptReservations> shared(const QSqlDatabase &db)
+    {
+        static QHash<QString, std::shared_ptr<KeptReservations>> kept;
+        std::shared_ptr<KeptReservations> &reservations
+            = kept[QStringList {db.connectionName(), db.databaseName(), db.hostName()}.join(u'|')];
+        if (!reservations || (reservations->m_loaded && reservations->m_follower.wentBack(db)))
+            reservations = std::make_shared<KeptReservations>();
+        return reservations;
+    }
+
+    // Throws DbError; a failure makes the next call read everything again.
+    void bringUpToDate(const QSqlDatabase &db)
+    {
+        try {
+            if (!m_loaded) {
+                load(db);
+                return;
+            }
+            const std::vector<qint64> changed = m_follower.follow(db);
+            if (changed.empty())
+                return;
+            if (changed.size() > std::max<std::size_t>(2000, m_byKey.size() / 5)) {
+                load(db);
+                return;
+            }
+            db::Transaction transaction(db);
+            for (std::size_t first = 0; first < changed.size(); first += kKeysPerRead) {
+                const std::size_t last = std::min(changed.size(), first + kKeysPerRead);
+                QStringList listed;
+                for (std::size_t i = first; i < last; ++i) {
+                    listed << QString::number(changed[i]);
+                    if (const auto at = m_byKey.find(changed[i]); at != m_byKey.end()) {
+                        m_rows[std::size_t(*at)].alive = false;
+                        m_byKey.erase(at);
+                    }
+                }
+                read(db, u" where COD_RESERVA in (%1)"_s.arg(listed.join(u',')));
+            }
+            transaction.commit();
+            // Replaced rows leave their place behind; past a point it is
+            // cheaper to read everything again.
+            if (m_rows.size() > 2 * std::size_t(m_byKey.size()) + 1000)
+                load(db);
+        } catch (...) {
+            m_loaded = false;
+            throw;
+        }
+    }
+
+    const std::vector<Reservation> &rows() const { return m_rows; }
+
+private:
+    static constexpr std::size_t kKeysPerRead = 1000;
+
+    void load(const QSqlDatabase &db)
+    {
+        m_loaded = false;
+        m_rows.clear();
+        m_byKey.clear();
+        db::Transaction transaction(db);
+        m_follower.start(db);
+        read(db, QString());
+        transaction.commit();
+        m_loaded = true;
+    }
+
+    void read(const QSqlDatabase &db, const QString &where)
+    {
+        QSqlQuery query = db::run(db,
+            u"select COD_RESERVA, DATA, TIPO_AF, COD_ALUNO, COD_FUNCIONARIO, COD_LIVRO,"
+            u" SITUACAO from RESERVA"_s
+                + where);
+        const auto letter = [](const QVariant &value) {
+            const QString text = value.toString();
+            // A letter beyond Latin-1 never equals a filter's value.
+            return text.isEmpty()             ? char(0)
+                : text.at(0).unicode() < 0x80 ? char(text.at(0).unicode())
+                                              : char(0x7F);
+        };
+        while (query.next()) {
+            Reservation row;
+            row.key = query.value(0).toLongLong();
+            row.date = query.value(1).toDate();
+            row.kind = letter(query.value(2));
+            row.readerNull = query.value(3).isNull();
+            row.reader = query.value(3).toLongLong();
+            row.employeeNull = query.value(4).isNull();
+            row.employee = query.value(4).toLongLong();
+            row.bookNull = query.value(5).isNull();
+            row.book = query.value(5).toLongLong();
+            row.situation = letter(query.value(6));
+            m_byKey.insert(row.key, int(m_rows.size()));
+            m_rows.push_back(std::move(row));
+        }
+        query.finish();
+    }
+
+    lists::ChangeLogFollower m_follower {u"RESERVA"_s};
+    bool m_loaded = false;
+    std::vector<Reservation> m_rows;
+    QHash<qint64, int> m_byKey;
+};
+
 } // namespace
 
 std::vector<qint64> listedReservations(const QSqlDatabase &db, const ReservationChoices &choices)
 {
     const lists::ListQueryDescription query = reservationListQuery();
-    QStringList conditions {u"R.DATA between :GDTI and :GDTF"_s};
-    db::Binds binds {{u"GDTI"_s, choices.period.from}, {u"GDTF"_s, choices.period.to}};
-    for (const lists::FilterCondition &condition : lists::chosenConditions(query, choices.list)) {
-        conditions << u"R.%1 = :%2"_s.arg(condition.column, condition.name);
-        binds.push_back({condition.name, condition.value});
-    }
     const int order = lists::chosenOrder(query, choices.list);
+    // The filters' columns and values: the situation and the holder's kind.
+    char situation = 0;
+    char kind = 0;
+    for (const lists::FilterCondition &condition : lists::chosenConditions(query, choices.list))
+        (condition.column == u"SITUACAO"_s ? situation : kind)
+            = condition.value.isEmpty() ? char(0x7F) : char(condition.value.at(0).unicode());
 
+    const std::shared_ptr<KeptReservations> kept = KeptReservations::shared(db);
+    kept->bringUpToDate(db);
     std::vector<ReservationRow> rows;
     std::vector<qint64> readers;
     std::vector<qint64> employees;
     std::vector<qint64> books;
-    {
-        db::Transaction transaction(db);
-        QSqlQuery read = db::run(db,
-            u"select R.COD_RESERVA, R.DATA, R.TIPO_AF, R.COD_ALUNO, R.COD_FUNCIONARIO,"
-            u" R.COD_LIVRO, R.SITUACAO from RESERVA R where "_s
-                + conditions.join(u" and "_s),
-            binds);
-        while (read.next()) {
-            ReservationRow row;
-            row.key = read.value(0).toLongLong();
-            row.date = read.value(1).toDate();
-            const QString kind = read.value(2).toString();
-            row.reader = kind == u"L"_s;
-            row.employee = kind == u"F"_s;
-            const QVariant holder = read.value(row.reader ? 3 : 4);
-            if (row.reader || row.employee) {
-                if (holder.isNull()) {
-                    row.reader = row.employee = false;
-                } else {
-                    row.holder = holder.toLongLong();
-                    (row.reader ? readers : employees).push_back(row.holder);
-                }
+    for (const KeptReservations::Reservation &reservation : kept->rows()) {
+        if (!reservation.alive || !reservation.date.isValid()
+            || reservation.date < choices.period.from || reservation.date > choices.period.to
+            || (situation && reservation.situation != situation)
+            || (kind && reservation.kind != kind))
+            continue;
+        ReservationRow row;
+        row.key = reservation.key;
+        row.date = reservation.date;
+        row.reader = reservation.kind == 'L';
+        row.employee = reservation.kind == 'F';
+        if (row.reader || row.employee) {
+            if (row.reader ? reservation.readerNull : reservation.employeeNull) {
+                row.reader = row.employee = false;
+            } else {
+                row.holder = row.reader ? reservation.reader : reservation.employee;
+                (row.reader ? readers : employees).push_back(row.holder);
             }
-            const QVariant book = read.value(5);
-            row.bookNull = book.isNull();
-            row.book = book.toLongLong();
-            if (!row.bookNull)
-                books.push_back(row.book);
-            row.situation = situationText(read.value(6).toString());
-            rows.push_back(std::move(row));
         }
-        read.finish();
-        transaction.commit();
+        row.bookNull = reservation.bookNull;
+        row.book = reservation.book;
+        if (!row.bookNull)
+            books.push_back(row.book);
+        row.situation = situationText(QString(QLatin1Char(reservation.situation)));
+        rows.push_back(std::move(row));
     }
 
     const auto keptReaders = lists::KeptRows::shared(db, u"ALUNO"_s, u"COD_ALUNO"_s, {u"NOME"_s});
@@ -182,6 +306,10 @@ std::vector<qint64> listedReservations(const QSqlDatabase &db, const Reservation
             if (holder)
                 row.name = &(*holder)[0];
         }
+        if (order == 1)
+            row.nameKey = row.name && QString::fromStdString(row.name->text).size() <= 50
+                ? row.name->sortKey
+                : lists::sortKey(viewName(row.name));
         if (!row.bookNull) {
             if (const lists::KeptRows::Row *book = keptBooks->find(row.book))
                 row.title = &(*book)[0];
@@ -192,8 +320,8 @@ std::vector<qint64> listedReservations(const QSqlDatabase &db, const Reservation
         const lists::ContainsPattern pattern(choices.list.searchText);
         std::string text;
         std::erase_if(rows, [&](const ReservationRow &row) {
+            // Holder, number, title and situation, each a column of its own.
             text.clear();
-            // The holder's name as the view gives it: its first 50 characters.
             if (row.name && !row.name->null) {
                 const QString name = QString::fromStdString(row.name->text);
                 if (name.size() > 50)
@@ -201,31 +329,22 @@ std::vector<qint64> listedReservations(const QSqlDatabase &db, const Reservation
                 else
                     text += row.name->folded;
             }
+            text += lists::kColumnSeparator;
             text += std::to_string(row.key);
+            text += lists::kColumnSeparator;
             if (row.title)
                 text += row.title->folded;
+            text += lists::kColumnSeparator;
             lists::appendFolded(text, row.situation);
             return !pattern.matches(text);
         });
     }
 
-    const auto nameOf = [](const ReservationRow &row) -> std::string_view {
-        if (!row.name || row.name->null)
-            return {};
-        std::string_view name = lists::trimmedRight(row.name->text);
-        // The first 50 characters: UTF-8 bytes that start a character.
-        int characters = 0;
-        for (std::size_t i = 0; i < name.size(); ++i) {
-            if ((static_cast<unsigned char>(name[i]) & 0xC0) != 0x80 && ++characters > 50)
-                return lists::trimmedRight(name.substr(0, i));
-        }
-        return name;
-    };
     std::sort(rows.begin(), rows.end(), [&](const ReservationRow &a, const ReservationRow &b) {
         int c = 0;
         switch (order) {
         case 1: // Nome/Data
-            c = nameOf(a).compare(nameOf(b));
+            c = a.nameKey.compare(b.nameKey);
             if (c == 0)
                 c = compareDates(a.date, b.date);
             break;
@@ -266,8 +385,8 @@ QList<lists::GridColumn> reservationGridColumns()
         {u"Cód."_s, u"COD_LIVRO"_s, u"#####0"_s, right, 6},
         {u"Título"_s, u"TITULO"_s, QString(), left, 30},
         {u"Situação"_s, u"SIT_DES"_s, QString(), Qt::AlignCenter, 10},
-        {u"Celular"_s, u"CELULAR"_s, QString(), left, 13},
-        {u"Telefone"_s, u"TELEFONE"_s, QString(), left, 13},
+        {u"Celular"_s, u"CELULAR"_s, QString(), left, 15},
+        {u"Telefone"_s, u"TELEFONE"_s, QString(), left, 15},
     };
 }
 

@@ -83,6 +83,15 @@ const std::vector<Step> &steps()
                     u" from RDB$DATABASE"_s,
                     error);
             }},
+        // 5: the change log follows the reservations too.
+        {5,
+            [](const QSqlDatabase &db, QString *error) {
+                return applyScript(db, u"reservation_change_log.sql"_s,
+                    u"select iif(exists(select 1 from RDB$TRIGGERS"
+                    u"  where RDB$TRIGGER_NAME = 'RESERVA_ALTERACOES'), 1, 0)"
+                    u" from RDB$DATABASE"_s,
+                    error);
+            }},
     };
     return list;
 }

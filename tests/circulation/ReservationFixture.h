@@ -19,7 +19,7 @@ struct Reserved
 };
 
 // Books 10 "Vidas Secas", 11 "Dom Casmurro", 12 without a title; readers 12
-// "ANA", 13 "ÁLVARO D'ÁVILA" (sorts after the others by character code), 14
+// "ANA", 13 "ÁLVARO D'ÁVILA" (the first in Portuguese order), 14
 // with a name of 60 characters; employee 3 "CARLOS". Reservations around the
 // default period (01/03/2018 to 15/03/2019) in every situation, one of a
 // book that is gone.

@@ -164,16 +164,16 @@ private Q_SLOTS:
         });
         screen.BImpr->click();
         QCOMPARE(screen.GOrd->currentText(), u"Nome/Data"_s);
-        QCOMPARE(shown(screen), (QList<qint64> {4, 8, 5, 3, 7, 2}));
+        QCOMPARE(shown(screen), (QList<qint64> {2, 4, 8, 5, 3, 7}));
         QCOMPARE(report->title, u"Reservas no Acervo de Livros"_s);
         QCOMPARE(report->dataRows.size(), 6);
         QCOMPARE(report->dataRows.first(),
-            (QStringList {u"4"_s, u"01/06/2018"_s, u"Cancelada"_s, u"ANA"_s, u"11"_s,
+            (QStringList {u"2"_s, u"01/03/2018"_s, u"Aberta"_s, u"ÁLVARO D'ÁVILA"_s, u"11"_s,
                 u"Dom Casmurro"_s, QString(), QString()}));
         QStringList numbers;
         for (const QStringList &row : report->dataRows)
             numbers << row.first();
-        QCOMPARE(numbers, (QStringList {u"4"_s, u"8"_s, u"5"_s, u"3"_s, u"7"_s, u"2"_s}));
+        QCOMPARE(numbers, (QStringList {u"2"_s, u"4"_s, u"8"_s, u"5"_s, u"3"_s, u"7"_s}));
         QVERIFY(screen.BImpr->isEnabled());
     }
 };

@@ -117,13 +117,17 @@ private Q_SLOTS:
         QTest::newRow("situation") << from << 0 << 0 << u"cancel"_s << 0 << QList<qint64> {4};
         QTest::newRow("name beyond 50 characters is not searched")
             << from << 0 << 0 << u"XFIM"_s << 0 << QList<qint64> {};
-        QTest::newRow("across name and number")
-            << from << 0 << 0 << u"ana8vidas"_s << 0 << QList<qint64> {8};
+        QTest::newRow("never across two columns")
+            << from << 0 << 0 << u"ana8vidas"_s << 0 << QList<qint64> {};
+        QTest::newRow("without accents")
+            << from << 0 << 0 << u"alvaro d'avila"_s << 0 << QList<qint64> {2};
+        QTest::newRow("accents typed, none stored")
+            << from << 0 << 0 << u"CÁRLÔS"_s << 0 << QList<qint64> {3, 7};
         QTest::newRow("LIKE's _ and %")
             << from << 0 << 0 << u"d_m%ro"_s << 0 << QList<qint64> {2, 4};
         QTest::newRow("nothing") << from << 0 << 0 << u"zzzz"_s << 0 << QList<qint64> {};
-        QTest::newRow("Nome/Data")
-            << from << 0 << 0 << u""_s << 1 << QList<qint64> {4, 8, 5, 3, 7, 2};
+        QTest::newRow("Nome/Data: Portuguese order, Á with the A's")
+            << from << 0 << 0 << u""_s << 1 << QList<qint64> {2, 4, 8, 5, 3, 7};
         QTest::newRow("Titulo/Data: no title, no book first")
             << from << 0 << 0 << u""_s << 2 << QList<qint64> {7, 5, 2, 4, 3, 8};
         QTest::newRow("Data/Titulo")
@@ -159,7 +163,7 @@ private Q_SLOTS:
         ReservationChoices choices = circulation::initialReservationChoices(kToday);
         choices.list.filters = {0, 0};
         choices.list.order = 1;
-        QCOMPARE(listed(db, choices), (QList<qint64> {4, 8, 5, 3, 7, 2}));
+        QCOMPARE(listed(db, choices), (QList<qint64> {2, 4, 8, 5, 3, 7}));
         choices.list.searchText = u"vidas"_s;
         QCOMPARE(listed(db, choices), (QList<qint64> {8, 3}));
 
@@ -168,11 +172,23 @@ private Q_SLOTS:
         other.commit(u"update BIBL_LIVROS set NOME = 'Vidas' where COD_LIVRO = 11"_s);
         other.commit(
             u"insert into BIBL_LIVROS (COD_LIVRO, ATIVO, NOME) values (99, 'S', 'Avidas')"_s);
-        QCOMPARE(listed(db, choices), (QList<qint64> {3, 7, 4, 8, 2}));
-        QCOMPARE(viewKeys(db, choices), (QList<qint64> {3, 7, 4, 8, 2}));
+        QCOMPARE(listed(db, choices), (QList<qint64> {2, 3, 7, 4, 8}));
+        QCOMPARE(viewKeys(db, choices), (QList<qint64> {2, 3, 7, 4, 8}));
         choices.list.searchText.clear();
-        QCOMPARE(listed(db, choices), (QList<qint64> {5, 3, 7, 4, 8, 2}));
-        QCOMPARE(viewKeys(db, choices), (QList<qint64> {5, 3, 7, 4, 8, 2}));
+        QCOMPARE(listed(db, choices), (QList<qint64> {2, 5, 3, 7, 4, 8}));
+        QCOMPARE(viewKeys(db, choices), (QList<qint64> {2, 5, 3, 7, 4, 8}));
+
+        // Reservations added, changed and removed there follow too.
+        other.commit(u"insert into RESERVA (COD_RESERVA, DATA, TIPO_AF, COD_ALUNO,"
+                     u" COD_FUNCIONARIO, COD_LIVRO, SITUACAO) values (9, '2019-03-10', 'L', 13,"
+                     u" 0, 10, 'A')"_s);
+        other.commit(u"update RESERVA set SITUACAO = 'C' where COD_RESERVA = 2"_s);
+        other.commit(u"delete from RESERVA where COD_RESERVA = 5"_s);
+        QCOMPARE(listed(db, choices), (QList<qint64> {2, 9, 3, 7, 4, 8}));
+        QCOMPARE(viewKeys(db, choices), (QList<qint64> {2, 9, 3, 7, 4, 8}));
+        choices.list.filters = {3, 0};
+        QCOMPARE(listed(db, choices), (QList<qint64> {2, 4}));
+        QCOMPARE(viewKeys(db, choices), (QList<qint64> {2, 4}));
     }
 
     void colours_data()

@@ -116,7 +116,9 @@ void dropLogTransactions(const QSqlDatabase &db)
         if (statement.startsWith(u"CREATE TRIGGER"_s))
             statements << u"CREATE OR ALTER TRIGGER"_s + statement.mid(14);
     }
-    statements << u"DROP INDEX IX_REG_ALTERACOES_TRANSACAO"_s
+    // Steps after the transactions came write them too.
+    statements << u"DROP TRIGGER RESERVA_ALTERACOES"_s
+               << u"DROP INDEX IX_REG_ALTERACOES_TRANSACAO"_s
                << u"DROP INDEX IX_REG_ALTERACOES_ID_DESC"_s
                << u"ALTER TABLE REG_ALTERACOES DROP TRANSACAO"_s;
     for (const QString &statement : std::as_const(statements)) {
@@ -126,9 +128,10 @@ void dropLogTransactions(const QSqlDatabase &db)
     }
 }
 
-const QStringList kTexts = {QString(), u"a"_s, u"ANA"_s, u"ana"_s, u"ál"_s, u"Á"_s, u"ã"_s, u"%"_s,
-    u"a%a"_s, u"_n"_s, u"a_a"_s, u"100%"_s, u"'"_s, u"d'á"_s, u"1"_s, u"23"_s, u" "_s, u"ß"_s,
-    u"SP"_s, u"zz"_s, u"ção"_s, u"_"_s};
+const QStringList kTexts
+    = {QString(), u"a"_s, u"ANA"_s, u"ana"_s, u"ál"_s, u"Á"_s, u"ã"_s, u"%"_s, u"a%a"_s, u"_n"_s,
+        u"a_a"_s, u"100%"_s, u"'"_s, u"d'á"_s, u"1"_s, u"23"_s, u" "_s, u"ß"_s, u"SP"_s, u"zz"_s,
+        u"ção"_s, u"_"_s, u"joao"_s, u"JOÃO"_s, u"cacapava"_s, u"ç"_s, u"silvasao"_s, u"ágatha"_s};
 
 void addReaders(const QSqlDatabase &db)
 {
@@ -155,6 +158,11 @@ void addReaders(const QSqlDatabase &db)
         {13, u"ágata"_s, u"S"_s, u"F"_s, null, null, null, null, null},
         {14, u"Ágata"_s, u"S"_s, u"F"_s, null, null, null, null, null},
         {15, u"álvaro"_s, u"S"_s, u"M"_s, null, null, null, null, null},
+        {16, u"Adriana"_s, u"S"_s, u"F"_s, null, null, null, null, null},
+        {17, u"Ágatha Souza"_s, u"S"_s, u"F"_s, null, null, null, null, null},
+        {18, u"Beatriz"_s, u"S"_s, u"F"_s, null, null, null, null, null},
+        {19, u"João Pedro"_s, u"S"_s, u"M"_s, u"Çaçapava"_s, null, null, null, null},
+        {20, u"JOAO LUCAS"_s, u"S"_s, u"M"_s, u"Cacapava"_s, null, null, null, null},
         {23, u"Ana Silva"_s, u"S"_s, u"F"_s, null, null, null, null, null},
         {100, u"Bia"_s, u"S "_s, u"F"_s, null, null, null, null, null},
     };
@@ -216,8 +224,8 @@ void TestSearchIndex::likeMatchesAsTheDatabase()
     QFETCH(QString, pattern);
     db::Transaction transaction(db);
     const bool expected = db::exists(db,
-        u"select 1 from RDB$DATABASE where cast(:T as varchar(20)) like "
-        u"cast(:P as varchar(20))"_s,
+        u"select 1 from RDB$DATABASE where cast(:T as varchar(20) character set UTF8)"
+        u" collate UNICODE_CI_AI like cast(:P as varchar(20) character set UTF8)"_s,
         {{u"T"_s, text}, {u"P"_s, pattern}});
     transaction.commit();
     QCOMPARE(lists::likeMatch(lists::foldForSearch(text), lists::foldForSearch(pattern)), expected);
@@ -230,8 +238,24 @@ void TestSearchIndex::readersAgreeWithTheDatabase()
     const lists::ListQueryDescription query = registers::readersQuery();
     lists::SearchIndex index(query);
     index.load(database.db());
-    QCOMPARE(index.rowCount(), 17);
+    QCOMPARE(index.rowCount(), 22);
     compareEverything(database.db(), query, index, kTexts);
+    // What the agreement means for the operator: Portuguese order, case and
+    // accents ignored, and no match across two columns ("Ana Silva" lives in
+    // "São Paulo").
+    const auto found = [&](const QString &text, int order = 1) {
+        const std::vector<qint64> keys = index.search(query, {text, {0, 0}, order});
+        return QList<qint64>(keys.begin(), keys.end());
+    };
+    const QList<qint64> byName = found(QString());
+    QVERIFY(byName.indexOf(16) < byName.indexOf(17));
+    QVERIFY(byName.indexOf(17) < byName.indexOf(18));
+    QCOMPARE(found(u"joao"_s), (QList<qint64> {20, 19}));
+    QCOMPARE(found(u"JOÃO"_s), found(u"João"_s));
+    QCOMPARE(found(u"joao"_s), found(u"João"_s));
+    QCOMPARE(found(u"çaçapava"_s), (QList<qint64> {20, 19}));
+    QCOMPARE(found(u"silvasao"_s), QList<qint64>());
+    QCOMPARE(found(u"silva"_s, 0), (QList<qint64> {1, 23}));
 }
 
 void TestSearchIndex::catalogueAgreesWithTheDatabase()
@@ -302,7 +326,7 @@ void TestSearchIndex::followsChangesFromAnotherWorkstation()
         transaction.commit();
     }
     index.update(database.db());
-    QCOMPARE(index.rowCount(), 17);
+    QCOMPARE(index.rowCount(), 22);
     QCOMPARE(find(index, query, u"anabela"_s, {0, 0}, 1), std::vector<qint64> {50});
     QCOMPARE(find(index, query, u"zuleica"_s, {0, 0}, 1), std::vector<qint64> {1});
     QCOMPARE(find(index, query, u"mariana"_s, {0, 0}, 1), std::vector<qint64> {99});
@@ -463,10 +487,10 @@ void TestSearchIndex::olderDatabaseGetsTheListSupport()
 {
     test::TestDatabase database;
     const QSqlDatabase db = database.db();
-    for (const QString &statement :
-        {u"drop trigger ALUNO_ALTERACOES"_s, u"drop trigger FUNCIONARIOS_ALTERACOES"_s,
-            u"drop trigger BIBL_LIVROS_ALTERACOES"_s, u"drop procedure P_CHAVES"_s,
-            u"drop table REG_ALTERACOES"_s, u"drop sequence GEN_REG_ALTERACOES"_s}) {
+    for (const QString &statement : {u"drop trigger RESERVA_ALTERACOES"_s,
+             u"drop trigger ALUNO_ALTERACOES"_s, u"drop trigger FUNCIONARIOS_ALTERACOES"_s,
+             u"drop trigger BIBL_LIVROS_ALTERACOES"_s, u"drop procedure P_CHAVES"_s,
+             u"drop table REG_ALTERACOES"_s, u"drop sequence GEN_REG_ALTERACOES"_s}) {
         db::Transaction transaction(db);
         db::runDirect(db, statement);
         transaction.commit();
