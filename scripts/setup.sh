@@ -7,7 +7,7 @@ ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
 PACKAGES=(
     g++ cmake ninja-build pkg-config
-    qt6-base-dev libqt6sql6-ibase
+    qt6-base-dev libqt6sql6-ibase qt6-translations-l10n libicu-dev
     firebird3.0-server-core firebird3.0-utils libfbclient2 firebird-dev
     libzint-dev libquazip1-qt6-dev libxlsxwriter-dev
     fonts-liberation poppler-utils

@@ -47,6 +47,7 @@ lists::ListQueryDescription loanListQuery()
         {u"GTip"_s, u"Tipo"_s, u"TIPO_AF"_s, lists::Comparison::Equals,
             {{u"Todos"_s}, {u"Leitores"_s, u"L"_s}, {u"Funcionários"_s, u"F"_s}}, 0},
     };
+    query.textColumns = {u"NOME"_s, u"NOME_LIVRO"_s};
     query.order = {u"GOrd"_s, u"Ordem "_s,
         {{u"Sequencia"_s, {u"SEQUENCIA"_s}}, {u"Nome Leitor"_s, {u"NOME"_s, u"SEQUENCIA"_s}},
             {u"Nome do Livro"_s, {u"NOME_LIVRO"_s, u"SEQUENCIA"_s}},
@@ -105,32 +106,19 @@ struct Conditions
     db::Binds binds;
 };
 
-// The searched text of a loan: its borrower, number, title, remark, bar code
-// and lateness, each null counting as empty.
-QString searchedText(
-    const lists::ListQueryDescription &query, const std::function<QString(const QString &)> &column)
+// The searched columns of a loan over the loan table: its borrower, number,
+// title, remark, bar code and lateness.
+QStringList loanSearchedColumns()
 {
-    QStringList parts;
-    for (const QString &searched : query.searchColumns)
-        parts << u"coalesce(cast(%1 as varchar(255)), '')"_s.arg(column(searched));
-    return parts.join(u"||"_s);
-}
-
-// The same over the loan table: the title, remark and bar code from one
-// reading of the book's row (the remark alone when the book is missing).
-QString loanSearchedText()
-{
-    return u"coalesce(cast(%1 as varchar(255)), '')||coalesce(cast(L.SEQUENCIA as varchar(255)), "
-           u"'')"
-           u"||coalesce((select coalesce(B.NOME, '')||coalesce(L.OBSERVACAO, '')"
-           u"||coalesce(B.COD_BARRAS, '') from BIBL_LIVROS B where B.COD_LIVRO = L.COD_LIVRO),"
-           u" coalesce(L.OBSERVACAO, ''))||%2"_s.arg(
-               loanColumn(u"NOME"_s), loanColumn(u"ATRASO"_s));
+    QStringList columns;
+    for (const QString &column : loanListQuery().searchColumns)
+        columns << loanColumn(column);
+    return columns;
 }
 
 Conditions conditionsOf(const lists::ListQueryDescription &query, const lists::ListChoices &chosen,
     const LoanPeriod &period, const std::function<QString(const QString &)> &column,
-    const QString &searched)
+    const QStringList &searched)
 {
     Conditions conditions;
     conditions.text << u"%1 between :GDTI and :GDTF"_s.arg(column(u"DATA"_s));
@@ -140,7 +128,7 @@ Conditions conditionsOf(const lists::ListQueryDescription &query, const lists::L
         conditions.binds.push_back({condition.name, condition.value});
     }
     if (!chosen.searchText.isEmpty()) {
-        conditions.text << u"(upper("_s + searched + u") like upper(:PESQUISA))"_s;
+        conditions.text << lists::searchCondition(searched, u"PESQUISA"_s);
         conditions.binds.push_back({u"PESQUISA"_s, u"%"_s + chosen.searchText + u"%"_s});
     }
     return conditions;
@@ -155,7 +143,8 @@ QString orderClause(const lists::ListQueryDescription &query, const lists::ListC
 {
     QStringList order;
     for (const QString &column : query.order.entries.at(lists::chosenOrder(query, chosen)).columns)
-        order << loanColumn(column);
+        order << (query.textColumns.contains(column) ? lists::collated(loanColumn(column))
+                                                     : loanColumn(column));
     // Sorting the loans let through costs less than walking the primary key
     // over the whole table for them.
     if (order.first() == u"L.SEQUENCIA"_s)
@@ -176,7 +165,7 @@ LoanKeysStatement loanKeysStatement(LoanList list, const LoanChoices &choices)
     const lists::ListQueryDescription query = loanListQuery();
     const lists::ListChoices chosen = effectiveChoices(list, query, choices.list);
     const Conditions conditions
-        = conditionsOf(query, chosen, choices.period, loanColumn, loanSearchedText());
+        = conditionsOf(query, chosen, choices.period, loanColumn, loanSearchedColumns());
     return {u"select L.SEQUENCIA from BIBL_LOCACOES L where "_s + conditions.text.join(u" and "_s)
             + u" order by "_s + orderClause(query, chosen),
         conditions.binds};
@@ -188,10 +177,11 @@ LoanKeysStatement loanListStatement(LoanList list, const LoanChoices &choices)
     const lists::ListChoices chosen = effectiveChoices(list, query, choices.list);
     const auto viewColumn = [](const QString &column) { return column; };
     const Conditions conditions
-        = conditionsOf(query, chosen, choices.period, viewColumn, searchedText(query, viewColumn));
+        = conditionsOf(query, chosen, choices.period, viewColumn, query.searchColumns);
     return {u"select * from P_RELLOCACOES where "_s + conditions.text.join(u" and "_s)
             + u" order by "_s
-            + query.order.entries.at(lists::chosenOrder(query, chosen)).columns.join(u','),
+            + lists::orderClause(
+                query, query.order.entries.at(lists::chosenOrder(query, chosen)).columns),
         conditions.binds};
 }
 
@@ -225,7 +215,7 @@ std::vector<qint64> listedWithBooks(const QSqlDatabase &db,
     chosen.searchText.clear();
     const bool byTitle = ordersByTitle(query, chosen);
     const bool searching = !searchText.isEmpty();
-    const Conditions conditions = conditionsOf(query, chosen, period, loanColumn, QString());
+    const Conditions conditions = conditionsOf(query, chosen, period, loanColumn, {});
     QString sql = u"select L.SEQUENCIA, L.COD_LIVRO"_s;
     if (searching)
         sql += u", %1, L.OBSERVACAO, %2"_s.arg(loanColumn(u"NOME"_s), loanColumn(u"ATRASO"_s));
@@ -250,6 +240,7 @@ std::vector<qint64> listedWithBooks(const QSqlDatabase &db,
                 codes.push_back(row.book);
             if (searching) {
                 lists::appendFolded(row.foldedBefore, loans.value(2).toString());
+                row.foldedBefore += lists::kColumnSeparator;
                 row.foldedBefore += std::to_string(row.key);
                 lists::appendFolded(row.foldedRemark, loans.value(3).toString());
                 lists::appendFolded(row.foldedLateness, loans.value(4).toString());
@@ -267,21 +258,26 @@ std::vector<qint64> listedWithBooks(const QSqlDatabase &db,
         const lists::ContainsPattern pattern(searchText);
         std::string text;
         std::erase_if(rows, [&](const LoanRow &row) {
-            text = row.foldedBefore;
+            // Borrower, number, title, remark, bar code and lateness, each a
+            // column of its own.
             const lists::KeptRows::Row *book = bookOf(row);
+            text = row.foldedBefore;
+            text += lists::kColumnSeparator;
             if (book)
                 text += (*book)[kTitle].folded;
+            text += lists::kColumnSeparator;
             text += row.foldedRemark;
+            text += lists::kColumnSeparator;
             if (book)
                 text += (*book)[kBarCode].folded;
+            text += lists::kColumnSeparator;
             text += row.foldedLateness;
             return !pattern.matches(text);
         });
     }
     if (byTitle) {
         // As the database orders the titles: nulls (no book, or none given)
-        // first, texts by character code without their trailing blanks,
-        // then the loan number.
+        // first, texts in Portuguese order, then the loan number.
         std::sort(rows.begin(), rows.end(), [&bookOf](const LoanRow &a, const LoanRow &b) {
             const lists::KeptRows::Row *x = bookOf(a);
             const lists::KeptRows::Row *y = bookOf(b);
@@ -290,8 +286,7 @@ std::vector<qint64> listedWithBooks(const QSqlDatabase &db,
             if (xNull != yNull)
                 return xNull;
             if (!xNull) {
-                const int c = lists::trimmedRight((*x)[kTitle].text)
-                                  .compare(lists::trimmedRight((*y)[kTitle].text));
+                const int c = (*x)[kTitle].sortKey.compare((*y)[kTitle].sortKey);
                 if (c != 0)
                     return c < 0;
             }

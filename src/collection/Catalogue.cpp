@@ -73,6 +73,7 @@ lists::ListQueryDescription catalogueQuery(const QStringList &authors, const QSt
     };
     // Each order ends with the code, so that equal values keep one order.
     const auto then = [](const QString &column) { return QStringList {column, u"COD_LIVRO"_s}; };
+    query.textColumns = {u"NOME"_s, u"COD_BARRAS"_s, u"AUTOR"_s, u"GENERO"_s, u"EDITORA"_s};
     query.order = {u"GOrd"_s, u"Ordem "_s,
         {{u"Código"_s, {u"COD_LIVRO"_s}}, {u"Título/Class."_s, then(u"NOME"_s)},
             {u"Cod.Barras"_s, then(u"COD_BARRAS"_s)}, {u"Autor/Título"_s, then(u"AUTOR"_s)},

@@ -3,6 +3,7 @@
 #include "db/DbError.h"
 #include "db/Sql.h"
 #include "db/Transaction.h"
+#include "db/lists/TextMatch.h"
 
 using namespace Qt::StringLiterals;
 
@@ -66,15 +67,13 @@ QList<CodeRow> loadCodeTable(const QSqlDatabase &db, const CodeTableDescription 
     QString sql = u"select %1, %2 from %3"_s.arg(table.codeColumn, table.nameColumn, table.table);
     db::Binds binds;
     if (!searchText.isEmpty()) {
-        // The pattern is cast to its own length: a text longer than the
-        // concatenated columns then matches nothing instead of failing.
-        const QString pattern = u"%"_s + searchText + u"%"_s;
-        sql += u" where (upper(coalesce(%1, '') || %2) like upper(cast(:PESQUISA as varchar(%3))))"_s
-                   .arg(table.nameColumn, table.codeColumn)
-                   .arg(pattern.size());
-        binds.push_back({u"PESQUISA"_s, pattern});
+        sql += u" where "_s
+            + lists::searchCondition({table.nameColumn, table.codeColumn}, u"PESQUISA"_s);
+        binds.push_back({u"PESQUISA"_s, u"%"_s + searchText + u"%"_s});
     }
-    sql += u" order by "_s + (orderByName ? table.nameColumn : table.codeColumn);
+    sql += u" order by "_s
+        + (orderByName ? lists::collated(table.nameColumn) + u", "_s + table.codeColumn
+                       : table.codeColumn);
     db::Transaction transaction(db);
     QSqlQuery query = db::run(db, sql, binds);
     QList<CodeRow> rows;

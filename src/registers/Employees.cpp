@@ -21,6 +21,7 @@ lists::ListQueryDescription employeesQuery()
     query.inMemory = true;
     query.searchColumns = {u"Nome"_s, u"MATRICULA"_s};
     query.filters = {lists::activeFilter()};
+    query.textColumns = {u"NOME"_s};
     query.order = {u"GOrd"_s, u"Ordem "_s,
         {{u"Matrícula"_s, {u"MATRICULA"_s}}, {u"Nome"_s, {u"NOME"_s, u"MATRICULA"_s}}}, 1};
     return query;
@@ -39,8 +40,8 @@ QList<lists::GridColumn> employeesColumns()
         {u"Cidade"_s, u"CIDADE"_s, QString(), left, 14},
         {u"UF"_s, u"UF"_s, QString(), left, 3},
         {u"CEP"_s, u"CEP"_s, QString(), left, 9},
-        {u"Telefone"_s, u"TELEFONE"_s, QString(), left, 12},
-        {u"Celular"_s, u"CELULAR"_s, QString(), left, 12},
+        {u"Telefone"_s, u"TELEFONE"_s, QString(), left, 15},
+        {u"Celular"_s, u"CELULAR"_s, QString(), left, 15},
         {u"Dt.Nascimento"_s, u"DTNASCIM"_s, u"date"_s, left, 10},
         {u"Dt.Emissão"_s, u"DTADMISSAO"_s, u"date"_s, left, 10},
         {u"RG"_s, u"RG"_s, QString(), left, 11},

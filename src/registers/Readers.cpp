@@ -19,6 +19,7 @@ lists::ListQueryDescription readersQuery()
         {u"GSex"_s, u"Sexo"_s, u"SEXO"_s, lists::Comparison::Equals,
             {{u"Todos"_s}, {u"Masculino"_s, u"M"_s}, {u"Feminino"_s, u"F"_s}}, 0},
     };
+    query.textColumns = {u"NOME"_s};
     query.order = {u"GOrd"_s, u"Ordem "_s,
         {{u"Matrícula"_s, {u"COD_ALUNO"_s}}, {u"Nome"_s, {u"NOME"_s, u"COD_ALUNO"_s}}}, 1};
     return query;
@@ -38,8 +39,8 @@ QList<lists::GridColumn> readersColumns()
         {u"GRAU"_s, u"GRAU"_s, QString(), left, 5},
         {u"SERIE"_s, u"SERIE"_s, QString(), left, 5},
         {u"Cham"_s, u"NUM_CHAMADA"_s, QString(), left, 5},
-        {u"Celular"_s, u"CELULAR"_s, QString(), left, 12},
-        {u"Fone"_s, u"FONE_RESIDENCIAL"_s, QString(), left, 12},
+        {u"Celular"_s, u"CELULAR"_s, QString(), left, 15},
+        {u"Fone"_s, u"FONE_RESIDENCIAL"_s, QString(), left, 15},
         {u"Cidade"_s, u"CIDADE"_s, QString(), left, 14},
         {u"UF"_s, u"UF"_s, QString(), left, 3},
         {u"E-Mail"_s, u"E_MAIL"_s, QString(), left, 30},

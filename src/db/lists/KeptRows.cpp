@@ -93,6 +93,7 @@ void KeptRows::prepare(const QSqlDatabase &db, std::vector<qint64> keys)
                 const QString text = value.toString();
                 cell.text = text.toStdString();
                 cell.folded = foldForSearch(text);
+                cell.sortKey = sortKey(text);
             }
             read[query.value(0).toLongLong()] = std::move(row);
         }

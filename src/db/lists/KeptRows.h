@@ -25,7 +25,8 @@ public:
     {
         bool null = true;
         std::string text; // UTF-8, as stored
-        std::string folded; // upper-cased, as the searches compare
+        std::string folded; // as the searches compare (foldForSearch)
+        std::string sortKey; // as the lists sort (sortKey)
     };
     using Row = std::vector<Cell>; // one cell per column
 

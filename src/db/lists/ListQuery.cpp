@@ -1,5 +1,6 @@
 #include "ListQuery.h"
 
+#include "TextMatch.h"
 #include "db/Transaction.h"
 
 using namespace Qt::StringLiterals;
@@ -46,6 +47,15 @@ std::vector<FilterCondition> chosenConditions(
     return conditions;
 }
 
+QString orderClause(const ListQueryDescription &description, const QStringList &columns)
+{
+    QStringList order;
+    for (const QString &column : columns)
+        order << (description.textColumns.contains(column, Qt::CaseInsensitive) ? collated(column)
+                                                                                : column);
+    return order.join(u',');
+}
+
 int chosenOrder(const ListQueryDescription &description, const ListChoices &choices)
 {
     const int order = choices.order;
@@ -61,15 +71,12 @@ ListStatements buildListStatements(
     if (!description.condition.isEmpty())
         conditions << description.condition;
     if (!choices.searchText.isEmpty() && !description.searchColumns.isEmpty()) {
-        QStringList parts;
-        for (const QString &column : description.searchColumns)
-            parts << u"coalesce(cast(%1 as varchar(255)), '')"_s.arg(column);
-        conditions << u"(upper("_s + parts.join(u"||"_s) + u") like upper(:PESQUISA))"_s;
+        conditions << searchCondition(description.searchColumns, u"PESQUISA"_s);
         statements.binds.push_back({u"PESQUISA"_s, u"%"_s + choices.searchText + u"%"_s});
     }
     for (const FilterCondition &condition : chosenConditions(description, choices)) {
         if (condition.comparison == Comparison::Pattern)
-            conditions << u"(upper(%1) like upper(:%2))"_s.arg(condition.column, condition.name);
+            conditions << u"(%1 like :%2)"_s.arg(collated(condition.column), condition.name);
         else
             conditions << u"%1 = :%2"_s.arg(condition.column, condition.name);
         statements.binds.push_back({condition.name, condition.value});
@@ -82,7 +89,8 @@ ListStatements buildListStatements(
     statements.list = u"select * from "_s + description.table + where;
     const int order = chosenOrder(description, choices);
     if (order >= 0 && order < description.order.entries.size())
-        statements.list += u" Order by "_s + description.order.entries.at(order).columns.join(u',');
+        statements.list += u" Order by "_s
+            + orderClause(description, description.order.entries.at(order).columns);
     return statements;
 }
 

@@ -65,7 +65,7 @@ struct ListOrder
 
 // What a list screen lists: the rows of
 // "select * from `table` where `condition`", the typed text matched anywhere
-// in the concatenated search columns (case-insensitive on both sides, null
+// in one of the search columns (case and accents ignored on both sides, null
 // columns counting as empty), the chosen filters and the chosen order.
 struct ListQueryDescription
 {
@@ -76,6 +76,9 @@ struct ListQueryDescription
     QStringList searchColumns;
     QList<ListFilter> filters;
     ListOrder order;
+    // The order columns that hold text: they sort in Portuguese order, case
+    // and accents aside (see sortKey()).
+    QStringList textColumns;
     // A large register kept in memory and followed through the database's
     // change log (see SearchIndex), instead of searched by statement.
     bool inMemory = false;
@@ -92,6 +95,10 @@ struct ListChoices
 };
 
 ListChoices initialChoices(const ListQueryDescription &description);
+
+// The columns of an order entry as an ORDER BY list: text columns collated
+// for Portuguese order.
+QString orderClause(const ListQueryDescription &description, const QStringList &columns);
 
 // The test one filter makes for the choices: its column, how it compares and
 // the entry's value.

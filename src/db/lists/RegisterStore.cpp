@@ -97,11 +97,14 @@ QString RegisterStore::selectRows(bool byKeys) const
 {
     // Columns are named through the table's alias: the key list's procedure
     // adds a column of its own.
+    // The searched columns one after the other, a separator between each
+    // two, so that a search matches within one column.
     QStringList parts;
     for (const QString &column : m_shape.searchColumns)
         parts << u"coalesce(cast(T.%1 as varchar(255)), '')"_s.arg(column);
     QString sql = u"select T."_s + m_shape.key + u", "_s
-        + (parts.isEmpty() ? u"''"_s : parts.join(u"||"_s));
+        + (parts.isEmpty() ? u"''"_s
+                           : parts.join(u"||ascii_char(%1)||"_s.arg(int(kColumnSeparator))));
     for (const Column &column : m_columns)
         sql += u", T."_s + column.name;
     if (byKeys)
@@ -192,11 +195,13 @@ void RegisterStore::addRow(const QSqlQuery &query)
                 text = std::to_string(value.toLongLong());
             else if (column.folded)
                 appendFolded(text, value.toString());
+            else if (type == QMetaType::QDate)
+                text = value.toDate().toString(Qt::ISODate).toStdString();
             else
-                text = (type == QMetaType::QDate ? value.toDate().toString(Qt::ISODate)
-                                                 : value.toString())
-                           .toStdString();
+                text = value.toString().toStdString();
         }
+        // Texts sort by their key: Portuguese order, case and accents aside.
+        const bool sortedText = !number && type != QMetaType::QDate && !column.folded;
         if (column.cellSlot >= 0 && !value.isNull()) {
             Cell &cell = m_cells[firstCell + std::size_t(column.cellSlot)];
             const qint64 n = number ? value.toLongLong() : 0;
@@ -211,8 +216,9 @@ void RegisterStore::addRow(const QSqlQuery &query)
             } else {
                 cell.kind = 1;
                 cell.value = quint32(m_arena.size());
-                const std::size_t length = std::min<std::size_t>(text.size(), 0xFFFF);
-                m_arena.append(text, 0, length);
+                const std::string key = sortedText ? sortKey(value.toString()) : text;
+                const std::size_t length = std::min<std::size_t>(key.size(), 0xFFFF);
+                m_arena.append(key, 0, length);
                 cell.length = quint16(length);
             }
         }
@@ -249,8 +255,8 @@ qint64 RegisterStore::largeNumber(const Cell &cell) const
 
 int RegisterStore::compareCells(const Cell &a, const Cell &b) const
 {
-    // As the database orders: nulls first, numbers by value, texts by
-    // character code with trailing blanks not counting.
+    // As the database orders: nulls first, numbers by value, texts by their
+    // sort keys (dates as ISO text).
     if (a.kind == 0 || b.kind == 0)
         return a.kind == b.kind ? 0 : a.kind == 0 ? -1 : 1;
     const bool aNumber = a.kind >= 2;
@@ -262,7 +268,7 @@ int RegisterStore::compareCells(const Cell &a, const Cell &b) const
         const qint64 y = largeNumber(b);
         return x < y ? -1 : x > y ? 1 : 0;
     }
-    const int c = trimmedRight(cellText(a)).compare(trimmedRight(cellText(b)));
+    const int c = cellText(a).compare(cellText(b));
     return c < 0 ? -1 : c > 0 ? 1 : 0;
 }
 

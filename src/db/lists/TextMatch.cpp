@@ -1,6 +1,15 @@
 #include "TextMatch.h"
 
+#include <QStringList>
+
+#include <unicode/ucol.h>
+
 #include <cstring>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+using namespace Qt::StringLiterals;
 
 namespace livrana::lists {
 
@@ -90,6 +99,87 @@ std::vector<std::string_view> splitPieces(std::string_view pattern)
 
 } // namespace
 
+namespace {
+
+// What each character of the Basic Multilingual Plane folds to, worked out
+// the first time it is met: one character, nothing (a mark), or several.
+constexpr char32_t kUnknown = 0xFFFFFFFF;
+constexpr char32_t kNothing = 0xFFFFFFFE;
+constexpr char32_t kSeveral = 0xFFFFFFFD;
+
+struct FoldTable
+{
+    std::vector<char32_t> single = std::vector<char32_t>(0x10000, kUnknown);
+    std::unordered_map<char32_t, std::string> several;
+};
+
+FoldTable &foldTable()
+{
+    static FoldTable table;
+    return table;
+}
+
+// The character without its accents (compatibility decomposition, marks
+// dropped: "ª" is "a", "ﬁ" is "fi"), upper-cased.
+QString foldedCharacter(char32_t c)
+{
+    const QString decomposed = QString::fromUcs4(&c, 1).normalized(QString::NormalizationForm_KD);
+    QString kept;
+    for (const QChar ch : decomposed) {
+        const QChar::Category category = ch.category();
+        if (category != QChar::Mark_NonSpacing && category != QChar::Mark_SpacingCombining
+            && category != QChar::Mark_Enclosing)
+            kept.append(ch);
+    }
+    return kept.toUpper();
+}
+
+void appendFoldedCharacter(std::string &out, char32_t c)
+{
+    FoldTable &table = foldTable();
+    char32_t single = c < 0x10000 ? table.single[c] : kUnknown;
+    if (single == kUnknown) {
+        const QString folded = foldedCharacter(c);
+        const QList<uint> units = folded.toUcs4();
+        if (units.isEmpty()) {
+            single = kNothing;
+        } else if (units.size() == 1) {
+            single = units.first();
+        } else {
+            single = kSeveral;
+            table.several[c] = folded.toStdString();
+        }
+        if (c < 0x10000)
+            table.single[c] = single;
+        else if (single == kSeveral)
+            table.several[c] = folded.toStdString();
+    }
+    if (single == kNothing)
+        return;
+    if (single == kSeveral) {
+        out += table.several[c];
+        return;
+    }
+    appendUtf8(out, single);
+}
+
+// ICU's root collation as UNICODE_CI_AI sorts: letters first (accents and
+// case aside), then accents, then case ("agatha", "Agatha", "AGATHA",
+// "ágatha").
+UCollator *collator()
+{
+    static const std::unique_ptr<UCollator, void (*)(UCollator *)> instance = [] {
+        UErrorCode status = U_ZERO_ERROR;
+        UCollator *c = ucol_open("", &status);
+        if (U_FAILURE(status))
+            qFatal("The text collation could not be opened: %s", u_errorName(status));
+        return std::unique_ptr<UCollator, void (*)(UCollator *)>(c, ucol_close);
+    }();
+    return instance.get();
+}
+
+} // namespace
+
 void appendFolded(std::string &out, const QString &text)
 {
     const qsizetype size = text.size();
@@ -104,7 +194,7 @@ void appendFolded(std::string &out, const QString &text)
             c = QChar::surrogateToUcs4(unit, text.at(i + 1).unicode());
             ++i;
         }
-        appendUtf8(out, QChar::toUpper(c));
+        appendFoldedCharacter(out, c);
     }
 }
 
@@ -114,6 +204,40 @@ std::string foldForSearch(const QString &text)
     out.reserve(std::size_t(text.size()));
     appendFolded(out, text);
     return out;
+}
+
+std::string sortKey(const QString &text)
+{
+    qsizetype length = text.size();
+    while (length > 0 && text.at(length - 1) == u' ')
+        --length;
+    const auto *units = reinterpret_cast<const UChar *>(text.utf16());
+    std::string key(std::size_t(length) + 8, '\0');
+    int32_t needed = ucol_getSortKey(collator(), units, int32_t(length),
+        reinterpret_cast<uint8_t *>(key.data()), int32_t(key.size()));
+    if (needed > int32_t(key.size())) {
+        key.resize(std::size_t(needed));
+        needed = ucol_getSortKey(collator(), units, int32_t(length),
+            reinterpret_cast<uint8_t *>(key.data()), int32_t(key.size()));
+    }
+    // Without the terminating zero.
+    key.resize(std::size_t(std::max(needed - 1, 0)));
+    return key;
+}
+
+QString collated(const QString &expression)
+{
+    return expression + u" collate UNICODE_CI_AI"_s;
+}
+
+QString searchCondition(const QStringList &columns, const QString &bind)
+{
+    QStringList tests;
+    for (const QString &column : columns)
+        tests << u"cast(coalesce(cast(%1 as varchar(255)), '') as varchar(255) character set "
+                 u"UTF8) collate UNICODE_CI_AI like cast(:%2 as varchar(1000) character set UTF8)"_s
+                     .arg(column, bind);
+    return u"("_s + tests.join(u" or "_s) + u")"_s;
 }
 
 QString foldAccents(const QString &text)
@@ -176,22 +300,36 @@ ContainsPattern::ContainsPattern(const QString &typed)
 {
     m_pieces = splitPieces(m_folded);
     m_plain = m_pieces.size() == 1 && !m_folded.empty() && m_folded.find('_') == kNone
-        && m_folded.find('\0') == kNone;
+        && m_folded.find('\0') == kNone && m_folded.find(kColumnSeparator) == kNone;
 }
 
 bool ContainsPattern::matches(std::string_view text) const
 {
-    // "%a%b%" over the text: every non-empty piece, in order.
-    std::size_t pos = 0;
-    for (const std::string_view piece : m_pieces) {
-        if (piece.empty())
-            continue;
-        const auto [start, end] = find(text, pos, piece);
-        if (start == kNone)
+    // "%a%b%" over each column of the text: every non-empty piece, in order,
+    // within one column.
+    std::size_t from = 0;
+    while (true) {
+        const std::size_t separator = text.find(kColumnSeparator, from);
+        const std::string_view column
+            = text.substr(from, separator == kNone ? kNone : separator - from);
+        std::size_t pos = 0;
+        bool all = true;
+        for (const std::string_view piece : m_pieces) {
+            if (piece.empty())
+                continue;
+            const auto [start, end] = find(column, pos, piece);
+            if (start == kNone) {
+                all = false;
+                break;
+            }
+            pos = end;
+        }
+        if (all)
+            return true;
+        if (separator == kNone)
             return false;
-        pos = end;
+        from = separator + 1;
     }
-    return true;
 }
 
 } // namespace livrana::lists
