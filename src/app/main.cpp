@@ -1,3 +1,4 @@
+#include "Language.h"
 #include "TFPrincipal.h"
 #include "Theme.h"
 #include "screens/DialogMessageService.h"
@@ -13,6 +14,7 @@ int main(int argc, char *argv[])
     QApplication::setApplicationDisplayName(u"Livrana"_s);
     QApplication::setApplicationVersion(QStringLiteral(LIVRANA_VERSION));
     livrana::applyBlueTheme(app);
+    livrana::app::usePortuguese(app);
 
     livrana::DialogMessageService dialogs;
     livrana::setMessageService(&dialogs);

@@ -445,7 +445,7 @@ void CodeTableScreen::deleteRow()
         cancel();
         return;
     }
-    if (!messages().question(u"Delete record?"_s, windowTitle(), false))
+    if (!messages().question(kDeleteRecordQuestion, windowTitle(), false))
         return;
     cancel();
     const QVariant code = m_model->row(current.row()).code;

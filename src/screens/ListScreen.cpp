@@ -6,6 +6,7 @@
 #include "screens/MessageService.h"
 
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -74,10 +75,11 @@ ListScreen::ListScreen(
         GQtd->setReadOnly(true);
         GQtd->setFocusPolicy(Qt::NoFocus);
         GQtd->setAlignment(Qt::AlignRight);
-        GQtd->setMaximumWidth(90);
         QFont bold = GQtd->font();
         bold.setBold(true);
         GQtd->setFont(bold);
+        // Wide enough for a register of millions, grouped: "1.000.000".
+        GQtd->setFixedWidth(QFontMetrics(bold).horizontalAdvance(u"9.999.999"_s) + 20);
         GQtd->setStyleSheet(u"color: blue;"_s);
         row->addWidget(GQtd);
     }
@@ -296,7 +298,7 @@ void ListScreen::deleteCurrent()
 {
     if (!m_description.deletion || m_model->rowCount() == 0 || currentRecord().isEmpty())
         return;
-    if (!messages().question(u"Delete record?"_s, windowTitle(), false))
+    if (!messages().question(kDeleteRecordQuestion, windowTitle(), false))
         return;
     if (deleteWithCheck(m_db, *m_description.deletion, currentKey()) == DeleteOutcome::Deleted)
         refresh();

@@ -6,6 +6,9 @@
 
 namespace livrana {
 
+// The question every list asks before its own deletion rules.
+inline const QString kDeleteRecordQuestion = QStringLiteral("Exclui o registro?");
+
 // Every message and question the system shows goes through here: the program
 // installs the dialog implementation, tests install a scripted one that
 // records each text and answers the questions.

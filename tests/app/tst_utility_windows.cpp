@@ -1,4 +1,5 @@
 #include "RecordingMessageService.h"
+#include "app/Language.h"
 #include "app/Pictures.h"
 #include "app/TFCalendario.h"
 #include "app/TFSobre.h"
@@ -6,7 +7,9 @@
 
 #include <QApplication>
 #include <QCalendarWidget>
+#include <QDialogButtonBox>
 #include <QFile>
+#include <QFileDialog>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -58,6 +61,25 @@ class TstUtilityWindows : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    // The toolkit's own texts, dates and week in Brazilian Portuguese.
+    void toolkitSpeaksPortuguese()
+    {
+        QVERIFY(app::usePortuguese(*qApp));
+        QDialogButtonBox buttons(QDialogButtonBox::Save | QDialogButtonBox::Cancel
+            | QDialogButtonBox::Yes | QDialogButtonBox::No);
+        QCOMPARE(buttons.button(QDialogButtonBox::Cancel)->text(), u"Cancelar"_s);
+        QCOMPARE(buttons.button(QDialogButtonBox::Save)->text(), u"Salvar"_s);
+        QCOMPARE(buttons.button(QDialogButtonBox::Yes)->text(), u"&Sim"_s);
+        QCOMPARE(QLocale().monthName(12), u"dezembro"_s);
+        QCOMPARE(QLocale().firstDayOfWeek(), Qt::Sunday);
+        QCalendarWidget calendar;
+        QCOMPARE(calendar.firstDayOfWeek(), Qt::Sunday);
+        QFileDialog files;
+        files.setOption(QFileDialog::DontUseNativeDialog);
+        QCOMPARE(files.labelText(QFileDialog::Reject), u"Cancelar"_s);
+        QCOMPARE(files.labelText(QFileDialog::LookIn), u"Procurar em:"_s);
+    }
+
     void everyPictureIsDrawnAtTheMenuSizes()
     {
         const QList<QIcon> icons {pictures::windowIcon(), pictures::calculator(), pictures::notes(),

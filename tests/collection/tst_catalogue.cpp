@@ -170,7 +170,7 @@ private Q_SLOTS:
         QTest::addColumn<QList<bool>>("answers");
         QTest::addColumn<QStringList>("asked");
         QTest::addColumn<bool>("deleted");
-        const QString toolkit = u"Delete record?"_s;
+        const QString toolkit = u"Exclui o registro?"_s;
         const QString refusal = u"Este Livro tem locações registradas e não pode ser excluído..."_s;
         const QString question = u"Exclui este Livro e seus exemplares?"_s;
         QTest::newRow("open loan")

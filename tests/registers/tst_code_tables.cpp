@@ -453,7 +453,7 @@ private Q_SLOTS:
         screen->DBGrid1->setCurrentIndex(screen->model()->index(0, 1));
         f.messages.answer({true});
         QTest::keyClick(screen->DBGrid1, Qt::Key_Delete, Qt::ControlModifier);
-        QCOMPARE(f.messages.texts(), QStringList {u"Delete record?"_s});
+        QCOMPARE(f.messages.texts(), QStringList {u"Exclui o registro?"_s});
         QCOMPARE(f.stored(Table::Authors), QStringList {u"2 Rachel de Queiroz"_s});
     }
 
@@ -534,7 +534,7 @@ private Q_SLOTS:
         press(*screen, Navigator::Delete);
         QCOMPARE(f.messages.entries().size(), 2);
         QCOMPARE(f.messages.entries().at(0).kind, Kind::Question);
-        QCOMPARE(f.messages.entries().at(0).text, u"Delete record?"_s);
+        QCOMPARE(f.messages.entries().at(0).text, u"Exclui o registro?"_s);
         QCOMPARE(f.messages.entries().at(1).kind, Kind::Information);
         QCOMPARE(f.messages.entries().at(1).text, refusal);
         QCOMPARE(f.stored(table), (QStringList {u"1 Usado"_s, u"2 Livre"_s, u"3 Outro"_s}));
@@ -545,14 +545,14 @@ private Q_SLOTS:
         screen->DBGrid1->setCurrentIndex(screen->model()->index(1, 1));
         f.messages.answer({false});
         press(*screen, Navigator::Delete);
-        QCOMPARE(f.messages.texts(), QStringList {u"Delete record?"_s});
+        QCOMPARE(f.messages.texts(), QStringList {u"Exclui o registro?"_s});
         QCOMPARE(f.stored(table).size(), 3);
 
         // Free and confirmed: deleted at once, and the next row becomes current.
         f.messages.clear();
         f.messages.answer({true});
         press(*screen, Navigator::Delete);
-        QCOMPARE(f.messages.texts(), QStringList {u"Delete record?"_s});
+        QCOMPARE(f.messages.texts(), QStringList {u"Exclui o registro?"_s});
         QCOMPARE(f.stored(table), (QStringList {u"1 Usado"_s, u"3 Outro"_s}));
         QCOMPARE(shown(*screen), (QStringList {u"1 Usado"_s, u"3 Outro"_s}));
         QCOMPARE(screen->DBGrid1->currentIndex().row(), 1);

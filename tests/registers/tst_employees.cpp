@@ -185,7 +185,7 @@ private Q_SLOTS:
         QTest::addColumn<bool>("answer");
         QTest::addColumn<QStringList>("asked");
         QTest::addColumn<bool>("deleted");
-        const QString toolkit = u"Delete record?"_s;
+        const QString toolkit = u"Exclui o registro?"_s;
         const QString refusal = u"Este Funcionário tem locações feitas por ele..."_s;
         const QString question = u"Exclui este Funcionário?"_s;
         QTest::newRow("with a loan")

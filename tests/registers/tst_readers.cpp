@@ -235,7 +235,7 @@ private Q_SLOTS:
         QTest::addColumn<QList<bool>>("answers");
         QTest::addColumn<QStringList>("asked");
         QTest::addColumn<bool>("deleted");
-        const QString toolkit = u"Delete record?"_s;
+        const QString toolkit = u"Exclui o registro?"_s;
         const QString refusal = u"Este Leitor tem locações feitas por ele..."_s;
         const QString question = u"Exclui este Leitor?"_s;
         QTest::newRow("open loan")
