@@ -93,8 +93,7 @@ private Q_SLOTS:
         auto *gSen = screen.findChild<QLineEdit *>(u"GSen"_s);
         QCOMPARE(gSen->text(), senha);
         QCOMPARE(gSen->echoMode(), QLineEdit::Password);
-        QCOMPARE(gSen->displayText().size(), senha.size());
-        QVERIFY(!gSen->displayText().contains(senha.left(1)));
+        QCOMPARE(gSen->displayText(), QString(senha.size(), u'*'));
         QVERIFY(gSen->hasFocus());
         QCOMPARE(gSen->selectedText(), senha);
 

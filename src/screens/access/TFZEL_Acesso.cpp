@@ -30,6 +30,8 @@ TFZEL_Acesso::TFZEL_Acesso(QSqlDatabase db, QWidget *parent)
     GUsu->setObjectName(u"GUsu"_s);
     GSen->setObjectName(u"GSen"_s);
     GSen->setEchoMode(QLineEdit::Password);
+    // A password shows as asterisks, not the style's bullets.
+    GSen->setStyleSheet(u"lineedit-password-character: 42;"_s);
     BConf->setObjectName(u"BConf"_s);
     BSai->setObjectName(u"BSai"_s);
     BConf->setAutoDefault(false);

@@ -41,6 +41,8 @@ TFZEL_TrocaSenha::TFZEL_TrocaSenha(QSqlDatabase db, int codigoDoUsuario, QWidget
     GSen = new QLineEdit(this);
     GSen->setObjectName(u"GSen"_s);
     GSen->setEchoMode(QLineEdit::Password);
+    // A password shows as asterisks, not the style's bullets.
+    GSen->setStyleSheet(u"lineedit-password-character: 42;"_s);
     auto *senLabel = new QLabel(u"Nova Senha"_s, this);
     senLabel->setBuddy(GSen);
 
