@@ -120,9 +120,10 @@ std::optional<Problem> ReservationDesk::holderExit(bool reader)
     db::Transaction transaction(m_db);
     const QVariant name = activeHolderName(m_db, reader, code);
     transaction.commit();
+    // A refused code leaves no earlier holder's name on the screen.
+    m_name = name.isValid() ? name.toString() : QString();
     if (!name.isValid())
         return Problem::information(reader ? kReaderNotFound : kEmployeeNotFound, field);
-    m_name = name.toString();
     return std::nullopt;
 }
 

@@ -310,9 +310,14 @@ private Q_SLOTS:
         const bool reader = kind == u"L"_s;
         QCOMPARE(desk.bookExit(book).found, book == 20);
         desk.record().setValue(u"TIPO_AF"_s, kind);
+        // An active holder first: a refused one after it leaves no name behind.
+        desk.record().setValue(reader ? u"COD_ALUNO"_s : u"COD_FUNCIONARIO"_s, reader ? 12 : 7);
+        QCOMPARE(reader ? desk.readerExit() : desk.employeeExit(), std::nullopt);
+        QVERIFY(!desk.holderName().isEmpty());
         desk.record().setValue(reader ? u"COD_ALUNO"_s : u"COD_FUNCIONARIO"_s, holder);
         const std::optional<Problem> left = reader ? desk.readerExit() : desk.employeeExit();
         QCOMPARE(left.has_value(), book == 20);
+        QCOMPARE(desk.holderName().isEmpty(), book == 20);
         // The book field keeps the code typed; the confirmation checks it.
         desk.record().setValue(u"COD_LIVRO"_s, book);
         const ReservationDesk::Confirmation confirmation = desk.confirm();
