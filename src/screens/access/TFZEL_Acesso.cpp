@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 
 using namespace Qt::StringLiterals;
 
@@ -58,6 +59,9 @@ TFZEL_Acesso::TFZEL_Acesso(QSqlDatabase db, QWidget *parent)
 void TFZEL_Acesso::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
+    // Shown before the main window, it is centred on the screen itself.
+    if (!parentWidget() && screen())
+        move(screen()->availableGeometry().center() - QPoint(width() / 2, height() / 2));
     m_failures = 0;
     try {
         if (prepareUsers(m_db)) {

@@ -12,6 +12,7 @@
 #include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QScreen>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -26,7 +27,11 @@ ReportPreview::ReportPreview(LaidOutReport report, QString exportFolder, QWidget
 {
     setObjectName(u"ReportPreview"_s);
     setWindowTitle(u"Visualização: "_s + m_report.title.trimmed());
-    resize(1000, 760);
+    // Within the screen, title bar included (a school PC may have 768 lines).
+    QSize size(1000, 760);
+    if (const QScreen *shown = screen())
+        size = size.boundedTo(shown->availableGeometry().size() - QSize(16, 48));
+    resize(size);
 
     m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
     m_printer->setFullPage(true);
