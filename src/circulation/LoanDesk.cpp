@@ -69,7 +69,8 @@ void fulfilReservation(const QSqlDatabase &db, const QVariant &loan, const QVari
         {{u"LOCACAO"_s, loan}, {u"LIVRO"_s, book}, {u"QUEM"_s, borrower}});
 }
 
-// The name of an active reader or employee; invalid when there is none.
+} // namespace
+
 QVariant activeBorrowerName(const QSqlDatabase &db, bool reader, const QVariant &code)
 {
     QSqlQuery query = db::run(db,
@@ -82,8 +83,6 @@ QVariant activeBorrowerName(const QSqlDatabase &db, bool reader, const QVariant 
     query.finish();
     return name;
 }
-
-} // namespace
 
 LoanDesk::LoanDesk(QSqlDatabase db)
     : m_db(db)

@@ -25,6 +25,11 @@ inline const QString kPrintLoanReceipt = QStringLiteral("Imprime recibo de Empr�
 inline const QString kCopyLinksRepaired = QStringLiteral("Fim de verificação!!!");
 inline const QString kViewOnly = QStringLiteral("Atenção: Somente é permitida a visualização.");
 
+// The name of an active reader (or employee) with that code, in the caller's
+// transaction: invalid when there is none, empty when the row has no name.
+// Throws DbError.
+QVariant activeBorrowerName(const QSqlDatabase &db, bool reader, const QVariant &code);
+
 // A borrower's name needs more than this many characters besides blanks at
 // its ends.
 inline constexpr int kLongestRefusedName = 6;

@@ -20,21 +20,6 @@ bool positive(const QVariant &code)
     return !code.isNull() && code.toLongLong() > 0;
 }
 
-// The name of an active reader or employee; invalid when there is none, empty
-// when the row has no name.
-QVariant activeHolderName(const QSqlDatabase &db, bool reader, const QVariant &code)
-{
-    QSqlQuery query = db::run(db,
-        reader ? u"select NOME from ALUNO where ATIVO = 'S' and COD_ALUNO = :CODIGO"_s
-               : u"select NOME from FUNCIONARIOS where ATIVO = 'S' and MATRICULA = :CODIGO"_s,
-        {{u"CODIGO"_s, code}});
-    QVariant name;
-    if (query.next())
-        name = query.value(0).isNull() ? QVariant(u""_s) : query.value(0);
-    query.finish();
-    return name;
-}
-
 } // namespace
 
 ReservationDesk::ReservationDesk(QSqlDatabase db)
@@ -82,7 +67,7 @@ void ReservationDesk::Carrega()
         const QVariant code = m_reservation.value(reader ? u"COD_ALUNO"_s : u"COD_FUNCIONARIO"_s);
         if (!positive(code))
             continue;
-        const QVariant name = activeHolderName(m_db, reader, code);
+        const QVariant name = activeBorrowerName(m_db, reader, code);
         if (name.isValid() && !name.toString().isEmpty())
             m_name = name.toString();
     }
@@ -118,7 +103,7 @@ std::optional<Problem> ReservationDesk::holderExit(bool reader)
     if (!positive(code))
         return Problem::information(QString(), field);
     db::Transaction transaction(m_db);
-    const QVariant name = activeHolderName(m_db, reader, code);
+    const QVariant name = activeBorrowerName(m_db, reader, code);
     transaction.commit();
     // A refused code leaves no earlier holder's name on the screen.
     m_name = name.isValid() ? name.toString() : QString();
@@ -159,7 +144,7 @@ ReservationDesk::Confirmation ReservationDesk::confirm()
             {{u"LIVRO"_s, book}}))
         return {Problem::error(kBookMissing, u"GCodLivro"_s), 0};
     if ((checks(u"TIPO_AF"_s) || checks(reader ? u"COD_ALUNO"_s : u"COD_FUNCIONARIO"_s))
-        && positive(holder) && !activeHolderName(m_db, reader, holder).isValid())
+        && positive(holder) && !activeBorrowerName(m_db, reader, holder).isValid())
         return {Problem::error(reader ? kReaderNotFound : kEmployeeNotFound,
                     reader ? u"GLeitor"_s : u"GFunc"_s),
             0};
