@@ -5,6 +5,7 @@
 #include "app/TFSobre.h"
 #include "app/TFVersao.h"
 
+#include <QAbstractFileIconProvider>
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QDialogButtonBox>
@@ -78,6 +79,7 @@ private Q_SLOTS:
         files.setOption(QFileDialog::DontUseNativeDialog);
         QCOMPARE(files.labelText(QFileDialog::Reject), u"Cancelar"_s);
         QCOMPARE(files.labelText(QFileDialog::LookIn), u"Procurar em:"_s);
+        QCOMPARE(QAbstractFileIconProvider().type(QFileInfo(QDir::tempPath())), u"Pasta"_s);
     }
 
     void everyPictureIsDrawnAtTheMenuSizes()
