@@ -34,14 +34,17 @@
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QCloseEvent>
+#include <QCursor>
 #include <QDateEdit>
 #include <QFile>
 #include <QHBoxLayout>
 #include <QImage>
 #include <QLabel>
 #include <QMenuBar>
+#include <QPointer>
 #include <QProcess>
 #include <QProgressBar>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QStatusBar>
 #include <QTimer>
@@ -246,7 +249,17 @@ QToolButton *TFPrincipal::addToolButton(const QString &name, const QString &hint
     button->setIconSize(QSize(40, 40));
     button->setFixedSize(60, 53);
     button->setAutoRaise(true);
-    connect(button, &QToolButton::clicked, this, [this, name] {
+    connect(button, &QToolButton::clicked, this, [this, name, button] {
+        // The window opened meanwhile took the mouse: a button the cursor
+        // has left is told so, instead of staying drawn as hovered.
+        const auto leftBehind = qScopeGuard([button = QPointer<QToolButton>(button)] {
+            if (button && !button->rect().contains(button->mapFromGlobal(QCursor::pos()))) {
+                QEvent leave(QEvent::Leave);
+                QApplication::sendEvent(button, &leave);
+                button->setAttribute(Qt::WA_UnderMouse, false);
+                button->update();
+            }
+        });
         if (name == u"ImCalc"_s)
             startFirstAvailable(kCalculators);
         else if (name == u"ImNotas"_s)
