@@ -220,7 +220,11 @@ std::vector<qint64> listedWithBooks(const QSqlDatabase &db,
     if (searching)
         sql += u", %1, L.OBSERVACAO, %2"_s.arg(loanColumn(u"NOME"_s), loanColumn(u"ATRASO"_s));
     sql += u" from BIBL_LOCACOES L where "_s + conditions.text.join(u" and "_s);
-    if (!byTitle)
+    // The loan order is the number's: the loans let through are sorted here,
+    // after the search has left only those it finds.
+    const bool byNumber = query.order.entries.at(lists::chosenOrder(query, chosen)).columns.first()
+        == u"SEQUENCIA"_s;
+    if (!byTitle && !byNumber)
         sql += u" order by "_s + orderClause(query, chosen);
 
     std::vector<LoanRow> rows;
@@ -275,6 +279,9 @@ std::vector<qint64> listedWithBooks(const QSqlDatabase &db,
             return !pattern.matches(text);
         });
     }
+    if (byNumber)
+        std::sort(rows.begin(), rows.end(),
+            [](const LoanRow &a, const LoanRow &b) { return a.key < b.key; });
     if (byTitle) {
         // As the database orders the titles: nulls (no book, or none given)
         // first, texts in Portuguese order, then the loan number.
