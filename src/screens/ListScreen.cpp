@@ -1,5 +1,6 @@
 #include "ListScreen.h"
 
+#include "ListGrid.h"
 #include "Navigator.h"
 #include "db/DatabaseCreator.h"
 #include "db/DbError.h"
@@ -42,20 +43,11 @@ ListScreen::ListScreen(
     }
     resize(m_description.size);
 
-    auto *panel = new QWidget(this);
-    panel->setObjectName(u"Panel1"_s);
-    auto *row = new QHBoxLayout(panel);
-    row->setContentsMargins(4, 4, 4, 4);
-    row->addWidget(new QLabel(u"Pesquisa"_s, panel));
-    GDes = new QLineEdit(panel);
-    GDes->setObjectName(u"GDes"_s);
-    GDes->setMinimumWidth(180);
-    GDes->setMaxLength(100);
-    row->addWidget(GDes, 1);
-    BBusca = new QPushButton(u"&Busca"_s, panel);
-    BBusca->setObjectName(u"BBusca"_s);
-    BBusca->setAutoDefault(false);
-    row->addWidget(BBusca);
+    const SearchRow search = addSearchRow(this, 180);
+    QWidget *panel = search.panel;
+    QHBoxLayout *row = search.row;
+    GDes = search.GDes;
+    BBusca = search.BBusca;
     for (const lists::ListFilter &filter : m_description.query.filters) {
         QStringList entries;
         for (const lists::FilterEntry &entry : filter.entries)
@@ -105,23 +97,11 @@ ListScreen::ListScreen(
     DBNavigator1 = new Navigator(this, buttons);
 
     DBGrid1 = new QTableView(this);
-    DBGrid1->setObjectName(u"DBGrid1"_s);
     m_model->setColumns(m_description.columns);
     m_model->setColourRule(m_description.colours);
     connect(m_model, &PagedQueryModel::readFailed, this,
         [](const QString &message) { messages().error(message); });
-    DBGrid1->setModel(m_model);
-    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
-    DBGrid1->verticalHeader()->setDefaultSectionSize(20);
-    DBGrid1->verticalHeader()->setFixedWidth(14);
-    DBGrid1->horizontalHeader()->setHighlightSections(false);
-    const int charWidth = DBGrid1->fontMetrics().horizontalAdvance(u'0');
-    for (int i = 0; i < m_description.columns.size(); ++i) {
-        if (const int chars = m_description.columns.at(i).width)
-            DBGrid1->setColumnWidth(i, chars * charWidth + 12);
-    }
+    prepareListGrid(DBGrid1, m_model, m_description.columns);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
@@ -268,30 +248,7 @@ QVariant ListScreen::currentKey() const
 
 void ListScreen::navigate(int which)
 {
-    if (m_model->rowCount() == 0)
-        return;
-    int row = DBGrid1->currentIndex().isValid() ? DBGrid1->currentIndex().row() : 0;
-    switch (which) {
-    case Navigator::First:
-        row = 0;
-        break;
-    case Navigator::Prior:
-        row = std::max(0, row - 1);
-        break;
-    case Navigator::Next:
-        if (row + 1 >= m_model->rowCount() && m_model->canFetchMore())
-            m_model->fetchMore();
-        row = std::min(m_model->rowCount() - 1, row + 1);
-        break;
-    case Navigator::Last:
-        while (m_model->canFetchMore())
-            m_model->fetchMore();
-        row = m_model->rowCount() - 1;
-        break;
-    default:
-        return;
-    }
-    DBGrid1->selectRow(row);
+    moveInGrid(DBGrid1, m_model, which);
 }
 
 void ListScreen::deleteCurrent()

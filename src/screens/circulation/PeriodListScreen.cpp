@@ -2,6 +2,7 @@
 
 #include "db/DbError.h"
 #include "screens/DateField.h"
+#include "screens/ListGrid.h"
 #include "screens/MessageService.h"
 #include "screens/Navigator.h"
 
@@ -42,20 +43,11 @@ PeriodListScreen::PeriodListScreen(const access::SessionContext &context, Period
     const lists::ListQueryDescription &query = m_setup.query;
     const LoanPeriod period = defaultLoanPeriod(workingDate(m_context));
 
-    auto *panel = new QWidget(this);
-    panel->setObjectName(u"Panel1"_s);
-    auto *row = new QHBoxLayout(panel);
-    row->setContentsMargins(4, 4, 4, 4);
-    row->addWidget(new QLabel(u"Pesquisa"_s, panel));
-    GDes = new QLineEdit(panel);
-    GDes->setObjectName(u"GDes"_s);
-    GDes->setMinimumWidth(160);
-    GDes->setMaxLength(100);
-    row->addWidget(GDes, 1);
-    BBusca = new QPushButton(u"&Busca"_s, panel);
-    BBusca->setObjectName(u"BBusca"_s);
-    BBusca->setAutoDefault(false);
-    row->addWidget(BBusca);
+    const screens::SearchRow search = screens::addSearchRow(this, 160);
+    QWidget *panel = search.panel;
+    QHBoxLayout *row = search.row;
+    GDes = search.GDes;
+    BBusca = search.BBusca;
 
     QStringList orders;
     for (const lists::OrderEntry &entry : query.order.entries)
@@ -109,22 +101,12 @@ PeriodListScreen::PeriodListScreen(const access::SessionContext &context, Period
             screens::Navigator::Last, screens::Navigator::Refresh});
 
     DBGrid1 = new QTableView(this);
-    DBGrid1->setObjectName(u"DBGrid1"_s);
     const QList<lists::GridColumn> &columns = m_setup.columns;
     m_model->setColumns(columns);
     m_model->setColourRule(m_setup.colours(workingDate(m_context)));
     connect(m_model, &lists::PagedQueryModel::readFailed, this,
         [](const QString &message) { messages().error(message); });
-    DBGrid1->setModel(m_model);
-    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
-    DBGrid1->verticalHeader()->setDefaultSectionSize(20);
-    DBGrid1->verticalHeader()->setFixedWidth(14);
-    DBGrid1->horizontalHeader()->setHighlightSections(false);
-    const int charWidth = DBGrid1->fontMetrics().horizontalAdvance(u'0');
-    for (int i = 0; i < columns.size(); ++i)
-        DBGrid1->setColumnWidth(i, columns.at(i).width * charWidth + 12);
+    screens::prepareListGrid(DBGrid1, m_model, columns);
     DBGrid1->installEventFilter(this);
 
     auto *layout = new QVBoxLayout(this);
@@ -250,30 +232,7 @@ void PeriodListScreen::BImprClick()
 
 void PeriodListScreen::navigate(int which)
 {
-    if (m_model->rowCount() == 0)
-        return;
-    int row = DBGrid1->currentIndex().isValid() ? DBGrid1->currentIndex().row() : 0;
-    switch (which) {
-    case screens::Navigator::First:
-        row = 0;
-        break;
-    case screens::Navigator::Prior:
-        row = std::max(0, row - 1);
-        break;
-    case screens::Navigator::Next:
-        if (row + 1 >= m_model->rowCount() && m_model->canFetchMore())
-            m_model->fetchMore();
-        row = std::min(m_model->rowCount() - 1, row + 1);
-        break;
-    case screens::Navigator::Last:
-        while (m_model->canFetchMore())
-            m_model->fetchMore();
-        row = m_model->rowCount() - 1;
-        break;
-    default:
-        return;
-    }
-    DBGrid1->selectRow(row);
+    screens::moveInGrid(DBGrid1, m_model, which);
 }
 
 bool PeriodListScreen::eventFilter(QObject *watched, QEvent *event)
